@@ -1,0 +1,88 @@
+// kalvet-tool: the engine's command-line face. Dispatches to the registered subcommands.
+#include "cli/subcommand.h"
+
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+namespace kalvet::cli {
+namespace {
+
+struct Entry {
+    std::string usage;
+    SubcommandFn fn;
+};
+
+std::map<std::string, Entry, std::less<>>& Table() {
+    static std::map<std::string, Entry, std::less<>> table;
+    return table;
+}
+
+int Usage() {
+    std::cerr << "usage: kalvet-tool SUBCOMMAND [ARGS]\n";
+    for (const auto& [name, entry] : Table()) std::cerr << "  kalvet-tool " << entry.usage << '\n';
+    return 2;
+}
+
+} // namespace
+
+Subcommand::Subcommand(std::string_view name, std::string_view usage, SubcommandFn fn) {
+    Table().emplace(std::string(name), Entry{std::string(usage), fn});
+}
+
+int Fail(const std::string& message, int exitCode) {
+    std::cerr << "error: " << message << '\n';
+    return exitCode;
+}
+
+std::string EscapeControls(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '\r': out += "\\r"; break;
+        case '\n': out += "\\n"; break;
+        case '\t': out += "\\t"; break;
+        case '\\': out += "\\\\"; break;
+        default:
+            if (c < 0x20 || c == 0x7F) {
+                static const char hex[] = "0123456789ABCDEF";
+                out += "\\x";
+                out += hex[c >> 4];
+                out += hex[c & 15];
+            } else {
+                out += ch;
+            }
+        }
+    }
+    return out;
+}
+
+std::string ReadFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot open file \"" + path + "\"");
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+} // namespace kalvet::cli
+
+int main(int argc, char** argv) {
+    using namespace kalvet::cli;
+    if (argc < 2) return Usage();
+    auto it = Table().find(std::string_view(argv[1]));
+    if (it == Table().end()) return Usage();
+    std::vector<std::string> args(argv + 2, argv + argc);
+    try {
+        return it->second.fn(args);
+    } catch (const std::exception& e) {
+        return Fail(e.what());
+    }
+}
