@@ -21,7 +21,9 @@ extern const uint8_t kFlags[256];
 
 // Unicode code point of a code-page byte; the five bytes the code page leaves
 // undefined map to the C1 control of the same value.
-[[nodiscard]] inline char32_t ToUnicode(uint8_t b) { return kToUnicode[b]; }
+[[nodiscard]] inline char32_t ToUnicode(uint8_t b) {
+    return kToUnicode[b];
+}
 
 // Code-page byte for a code point. Characters the code page lacks map to a best-fit
 // base character (n for ñ, u for ü, " for ‟) or to '?'; *exact (when given) tells
@@ -33,7 +35,9 @@ extern const uint8_t kFlags[256];
 inline constexpr char CR = '\r';
 inline constexpr char LF = '\n';
 
-[[nodiscard]] inline bool IsLineBreakChar(char c) { return c == CR || c == LF; }
+[[nodiscard]] inline bool IsLineBreakChar(char c) {
+    return c == CR || c == LF;
+}
 [[nodiscard]] inline bool IsSpaceChar(char c) {
     return c == '\t' || c == LF || c == CR || c == ' ';
 }
@@ -41,7 +45,9 @@ inline constexpr char LF = '\n';
 [[nodiscard]] inline bool IsLetterChar(char c) {
     return (codepage::kFlags[static_cast<uint8_t>(c)] & 1) != 0 || c == '_';
 }
-[[nodiscard]] inline bool IsWordChar(char c) { return IsLetterChar(c) || (c >= '0' && c <= '9'); }
+[[nodiscard]] inline bool IsWordChar(char c) {
+    return IsLetterChar(c) || (c >= '0' && c <= '9');
+}
 [[nodiscard]] inline char UpperChar(char c) {
     return static_cast<char>(codepage::kUpper[static_cast<uint8_t>(c)]);
 }

@@ -54,7 +54,9 @@ size_t CountBreakChars(std::string_view S) {
     return count;
 }
 
-std::string ErrnoText() { return std::strerror(errno); }
+std::string ErrnoText() {
+    return std::strerror(errno);
+}
 
 // Writes the code-page text as UTF-16 units in the given byte order.
 void AppendUtf16(std::string& out, std::string_view text, bool bigEndian) {
@@ -289,7 +291,9 @@ void TSyntMemoStrings::DeleteAt(int32_t Offset, int32_t Count) {
     Notify(Offset, -Count, this->Count() - oldCount);
 }
 
-void TSyntMemoStrings::RebuildLineIndex() { ScanLineStarts(FText, FLineStarts); }
+void TSyntMemoStrings::RebuildLineIndex() {
+    ScanLineStarts(FText, FLineStarts);
+}
 
 bool TSyntMemoStrings::IndexIsConsistent() const {
     if (FLineStarts.empty()) return true;
@@ -358,7 +362,8 @@ void TSyntMemoStrings::DetectLineBreakFormat() {
     for (int32_t i = Count() - 1; i >= 0; --i) {
         const int32_t len = LineLength(i), span = LineSpan(i);
         uint8_t cls = lbAsIs;
-        if (span - len == 1) cls = FText[static_cast<size_t>(LineStart(i) + len)] == '\r' ? lbCr : lbLf;
+        if (span - len == 1)
+            cls = FText[static_cast<size_t>(LineStart(i) + len)] == '\r' ? lbCr : lbLf;
         if (FLineBreakFormat == lbAsIs) {
             FLineBreakFormat = cls;
         } else if (cls != FLineBreakFormat) {
@@ -383,18 +388,22 @@ void TSyntMemoStrings::LoadFromFile(const std::string& FileName) {
         throw EFileError("Cannot open file \"" + FileName + "\". File too large");
     }
     if (ok) {
-        // Read the size reported, then whatever else the file still yields.
+        // Read the size reported, then whatever else the file still yields (a file
+        // that grew, or one whose size is not known in advance).
         bytes.resize(static_cast<size_t>(st.st_size));
         size_t have = 0;
+        char extra[65536];
         for (;;) {
-            if (have == bytes.size()) bytes.resize(bytes.size() + 65536);
-            const ssize_t got = ::read(fd, bytes.data() + have, bytes.size() - have);
+            const bool full = have == bytes.size();
+            char* into = full ? extra : bytes.data() + have;
+            const ssize_t got = ::read(fd, into, full ? sizeof extra : bytes.size() - have);
             if (got < 0 && errno == EINTR) continue;
             if (got < 0) {
                 ok = false;
                 break;
             }
             if (got == 0) break;
+            if (full) bytes.append(extra, static_cast<size_t>(got));
             have += static_cast<size_t>(got);
         }
         bytes.resize(have);
@@ -410,10 +419,17 @@ void TSyntMemoStrings::LoadFromFile(const std::string& FileName) {
 std::string TSyntMemoStrings::SaveToBytes() const {
     std::string out;
     switch (FTextFormat) {
-    case tfUnicode: out = "\xFF\xFE"; break;
-    case tfSwappedUnicode: out = "\xFE\xFF"; break;
-    case tfUtf8: out = "\xEF\xBB\xBF"; break;
-    default: break;
+    case tfUnicode:
+        out = "\xFF\xFE";
+        break;
+    case tfSwappedUnicode:
+        out = "\xFE\xFF";
+        break;
+    case tfUtf8:
+        out = "\xEF\xBB\xBF";
+        break;
+    default:
+        break;
     }
     if (FTextFormat > tfUtf8) return out;
 
@@ -432,10 +448,18 @@ std::string TSyntMemoStrings::SaveToBytes() const {
         text = converted;
     }
     switch (FTextFormat) {
-    case tfAnsi: out += text; break;
-    case tfUnicode: AppendUtf16(out, text, false); break;
-    case tfSwappedUnicode: AppendUtf16(out, text, true); break;
-    case tfUtf8: out += AnsiToUtf8(text); break;
+    case tfAnsi:
+        out += text;
+        break;
+    case tfUnicode:
+        AppendUtf16(out, text, false);
+        break;
+    case tfSwappedUnicode:
+        AppendUtf16(out, text, true);
+        break;
+    case tfUtf8:
+        out += AnsiToUtf8(text);
+        break;
     }
     return out;
 }
@@ -459,7 +483,8 @@ void TSyntMemoStrings::SaveToFile(const std::string& FileName) const {
     struct stat st {};
     const bool exists = ::stat(target.c_str(), &st) == 0;
     const auto slash = target.find_last_of('/');
-    const std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string dir =
+        slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     std::string temp = dir + "." + base + ".kalvet-XXXXXX";
     const int fd = ::mkstemp(temp.data());
@@ -469,8 +494,10 @@ void TSyntMemoStrings::SaveToFile(const std::string& FileName) const {
     while (error.empty() && done < bytes.size()) {
         const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) error = put < 0 ? ErrnoText() : "No data written";
-        else done += static_cast<size_t>(put);
+        if (put <= 0)
+            error = put < 0 ? ErrnoText() : "No data written";
+        else
+            done += static_cast<size_t>(put);
     }
     if (exists) (void)::fchown(fd, st.st_uid, st.st_gid); // keeps the owner where we may
     mode_t mode = st.st_mode & 07777;

@@ -40,8 +40,8 @@ public:
 };
 
 class TSyntMemoStrings;
-using TTextChangedEvent = std::function<void(TSyntMemoStrings& Sender, int32_t Pos,
-                                             int32_t Count, int32_t LineChange)>;
+using TTextChangedEvent =
+    std::function<void(TSyntMemoStrings& Sender, int32_t Pos, int32_t Count, int32_t LineChange)>;
 
 // File encodings (TextFormat) and line-break conversions on saving (LineBreakFormat).
 enum : uint8_t { tfAnsi = 0, tfUnicode = 1, tfSwappedUnicode = 2, tfUtf8 = 3 };

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -196,7 +196,8 @@ struct IndexModel {
         std::vector<int32_t> added;
         for (int32_t r : Scan(s))
             if (r) added.push_back(p + r);
-        if (!s.empty() && (s.back() == '\r' || s.back() == '\n')) added.push_back(p + int32_t(s.size()));
+        if (!s.empty() && (s.back() == '\r' || s.back() == '\n'))
+            added.push_back(p + int32_t(s.size()));
         for (size_t k = size_t(y) + 1; k < starts.size(); ++k) starts[k] += int32_t(s.size());
         starts.insert(starts.begin() + y + 1, added.begin(), added.end());
     }
@@ -204,8 +205,10 @@ struct IndexModel {
         const int32_t y = starts.empty() ? 0 : LineOf(off);
         text.erase(size_t(off), size_t(n));
         for (int32_t k = int32_t(starts.size()) - 1; k > y; --k) {
-            if (starts[k] > off + n) starts[k] -= n;
-            else starts.erase(starts.begin() + k);
+            if (starts[k] > off + n)
+                starts[k] -= n;
+            else
+                starts.erase(starts.begin() + k);
         }
     }
 };
@@ -277,12 +280,22 @@ TEST(LineStore, LoadDetectsMarksAndBreaks) {
     } cases[] = {
         {"", 0, 2, "", 0}, // an empty stream keeps the previous line-break format
         {"\xFF\xFE", 1, 0, "", 0},
-        {"\xFF\xFE" "a\0b"s, 1, 0, "a", 0}, // odd last byte dropped
+        {"\xFF\xFE"
+         "a\0b"s,
+         1, 0, "a", 0}, // odd last byte dropped
         {"\xFE\xFF\0a\0\r\0\n\x01\x05"s, 2, 0, "a\r\n\xB9", 0},
         {"\xEF\xBB\xBFza\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87", 3, 0, "za\xBF\xF3\xB3\xE6", 0},
         {"za\xC5\xBC", 0, 0, "za\xC5\xBC", 0}, // UTF-8 without a mark is ANSI
-        {"\xEF\xBB" "x", 0, 0, "\xEF\xBB" "x", 0},
-        {"\xEF\xBB\xBF" "a\xFF" "b\xC3", 3, 0, "a?b?", 2},
+        {"\xEF\xBB"
+         "x",
+         0, 0,
+         "\xEF\xBB"
+         "x",
+         0},
+        {"\xEF\xBB\xBF"
+         "a\xFF"
+         "b\xC3",
+         3, 0, "a?b?", 2},
         {"\xFF\xFE\x3D\xD8\x00\xDE!\0"s, 1, 0, "?!", 1}, // one surrogate pair, one '?'
         {"a\nb\r\nc", 0, 3, "a\nb\r\nc", 0},
         {"a\r\nb\nc", 0, 0, "a\r\nb\nc", 0},
@@ -313,9 +326,14 @@ TEST(LineStore, SaveConvertsBreaksAndEncodes) {
         {0, 2, "a\rb\rc"},
         {0, 3, "a\nb\nc"},
         {0, 9, "a\r\nb\r\nc"},
-        {1, 3, std::string("\xFF\xFE" "a\0\n\0b\0\n\0c\0", 12)},
+        {1, 3,
+         std::string("\xFF\xFE"
+                     "a\0\n\0b\0\n\0c\0",
+                     12)},
         {2, 0, std::string("\xFE\xFF\0a\0\r\0\n\0b\0\n\0c", 14)},
-        {3, 0, "\xEF\xBB\xBF" "a\r\nb\nc"},
+        {3, 0,
+         "\xEF\xBB\xBF"
+         "a\r\nb\nc"},
         {7, 0, ""},
     };
     for (const Case& c : cases) {
