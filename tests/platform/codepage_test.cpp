@@ -6,7 +6,9 @@
 namespace kalvet {
 namespace {
 
-char B(unsigned v) { return static_cast<char>(v); }
+char B(unsigned v) {
+    return static_cast<char>(v);
+}
 
 TEST(CodePage, EveryByteRoundTripsThroughUnicode) {
     for (int b = 0; b < 256; ++b) {
@@ -15,7 +17,8 @@ TEST(CodePage, EveryByteRoundTripsThroughUnicode) {
         EXPECT_TRUE(exact) << b;
     }
     // The undefined bytes stand for the C1 controls of the same value.
-    for (unsigned b : {0x81u, 0x83u, 0x88u, 0x90u, 0x98u}) EXPECT_EQ(codepage::ToUnicode(uint8_t(b)), b);
+    for (unsigned b : {0x81u, 0x83u, 0x88u, 0x90u, 0x98u})
+        EXPECT_EQ(codepage::ToUnicode(uint8_t(b)), b);
     EXPECT_EQ(codepage::ToUnicode(0xB9), U'ą');
     EXPECT_EQ(codepage::ToUnicode(0x80), U'€');
     EXPECT_EQ(codepage::ToUnicode(0x93), U'“');
@@ -27,10 +30,10 @@ TEST(CodePage, BestFitAndReplacement) {
         unsigned out;
         bool exact;
     } cases[] = {
-        {U'é', 0xE9, true}, {U'ł', 0xB3, true}, {U'ñ', 'n', false}, {U'Ñ', 'N', false},
-        {U'å', 'a', false}, {U'ø', 'o', false}, {U'‟', '"', false}, {U'‒', '-', false},
+        {U'é', 0xE9, true},  {U'ł', 0xB3, true},      {U'ñ', 'n', false},  {U'Ñ', 'N', false},
+        {U'å', 'a', false},  {U'ø', 'o', false},      {U'‟', '"', false},  {U'‒', '-', false},
         {U'Ａ', 'A', false}, {U'\u2009', ' ', false}, {U'漢', '?', false}, {0x1F600, '?', false},
-        {U'“', 0x93, true}, {U'A', 'A', true},
+        {U'“', 0x93, true},  {U'A', 'A', true},
     };
     for (const Case& c : cases) {
         bool exact = !c.exact;
