@@ -1,0 +1,127 @@
+// kalvet-tool lexers, lexer-for, menu and lxl: the lexer library from the command line.
+#include "cli/subcommand.h"
+#include "platform/codepage.h"
+#include "syntax/syntax_manager.h"
+
+#include <cstdlib>
+#include <iostream>
+
+namespace kalvet::cli {
+namespace {
+
+// Removes "--library FILE" (and other given options with a value) from args; loads the
+// library from FILE or the built-in one.
+struct Options {
+    std::vector<std::string> positional;
+    std::string library;
+    std::string current;
+    bool hasCurrent = false;
+};
+
+Options ParseOptions(const std::vector<std::string>& args, bool allowCurrent) {
+    Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const bool lib = args[i] == "--library", cur = allowCurrent && args[i] == "--current";
+        if (lib || cur) {
+            if (i + 1 >= args.size()) throw std::runtime_error(args[i] + " needs a value");
+            (lib ? o.library : o.current) = args[++i];
+            o.hasCurrent = o.hasCurrent || cur;
+        } else {
+            o.positional.push_back(args[i]);
+        }
+    }
+    return o;
+}
+
+void LoadLibrary(TSyntaxManager& manager, const Options& o) {
+    if (o.library.empty())
+        manager.LoadFromText(BuiltinLexerLibrary());
+    else
+        manager.LoadFromFile(o.library);
+}
+
+// Names as UTF-8 for the terminal.
+std::string Out(const std::string& ansi) {
+    return AnsiToUtf8(ansi);
+}
+
+int RunLexers(const std::vector<std::string>& args) {
+    const Options o = ParseOptions(args, false);
+    if (!o.positional.empty()) return Fail("usage: kalvet-tool lexers [--library FILE]", 2);
+    TSyntaxManager manager;
+    LoadLibrary(manager, o);
+    for (int32_t i = 0; i < manager.LexerCount(); ++i) {
+        const TLibSyntAnalyzer& l = manager.Lexers(i);
+        std::string flags;
+        if (l.Internal()) flags += 'I';
+        if (!l.SkipSpaces()) flags += 'S';
+        if (!l.Gramma().Gramma().empty()) flags += 'G';
+        if (flags.empty()) flags = "-";
+        std::cout << i << '\t' << Out(l.LexerName()) << '\t' << Out(l.Extentions()) << '\t' << flags
+                  << '\t' << l.Formats().Count() << '\t' << l.TokenRules().Count() << '\t'
+                  << l.BlockRules().Count() << '\t' << l.SubAnalyzers().Count() << '\t'
+                  << l.CodeTemplates().Count() << '\n';
+    }
+    return 0;
+}
+
+int RunLexerFor(const std::vector<std::string>& args) {
+    const Options o = ParseOptions(args, false);
+    if (o.positional.size() != 1)
+        return Fail("usage: kalvet-tool lexer-for FILENAME [--library FILE]", 2);
+    TSyntaxManager manager;
+    LoadLibrary(manager, o);
+    const TLibSyntAnalyzer* lexer = manager.FindLexerByFileName(Utf8ToAnsi(o.positional[0]));
+    if (!lexer)
+        std::cout << "-1\t\n";
+    else
+        std::cout << manager.IndexOf(lexer) << '\t' << Out(lexer->LexerName()) << '\n';
+    return 0;
+}
+
+int RunMenu(const std::vector<std::string>& args) {
+    const Options o = ParseOptions(args, true);
+    if (!o.positional.empty())
+        return Fail("usage: kalvet-tool menu [--library FILE] [--current INDEX]", 2);
+    TSyntaxManager manager;
+    manager.SetMenuPlainText("czysty tekst");
+    LoadLibrary(manager, o);
+    TMenuModel menu;
+    manager.SetLexersMenu(&menu);
+    if (o.hasCurrent) {
+        char* end = nullptr;
+        const long index = std::strtol(o.current.c_str(), &end, 10);
+        if (o.current.empty() || *end != '\0') return Fail("--current needs a number", 2);
+        if (index >= 0 && index < manager.LexerCount())
+            manager.SetCurrentLexer(&manager.Lexers(static_cast<int32_t>(index)));
+    }
+    for (const TMenuItem& item : menu.Items)
+        std::cout << Out(item.Caption) << '\t' << item.Tag << '\t' << (item.Checked ? 1 : 0)
+                  << '\n';
+    return 0;
+}
+
+int RunLxl(const std::vector<std::string>& args) {
+    // Named like the main window's library, whose files these are.
+    TSyntaxManager manager;
+    manager.Name = "smManager";
+    if (args.size() == 2 && args[0] == "export") {
+        manager.LoadFromText(BuiltinLexerLibrary());
+        manager.SaveToFile(args[1]);
+        return 0;
+    }
+    if (args.size() == 3 && args[0] == "roundtrip") {
+        manager.LoadFromFile(args[1]);
+        manager.SaveToFile(args[2]);
+        return 0;
+    }
+    return Fail("usage: kalvet-tool lxl export OUT | kalvet-tool lxl roundtrip IN OUT", 2);
+}
+
+const Subcommand lexers("lexers", "lexers [--library FILE]", &RunLexers);
+const Subcommand lexerFor("lexer-for", "lexer-for FILENAME [--library FILE]", &RunLexerFor);
+const Subcommand menu("menu", "menu [--library FILE] [--current INDEX]", &RunMenu);
+const Subcommand lxl("lxl", "lxl export OUT | lxl roundtrip IN OUT", &RunLxl);
+
+} // namespace
+} // namespace kalvet::cli

@@ -1,0 +1,249 @@
+// Matcher of compiled expressions: the anchored backtracking walk over the node program with
+// its limited backtracking into groups, under a work budget; group texts and substitution.
+#include "regex/regex.h"
+
+namespace kalvet {
+
+using regex_detail::Group;
+using regex_detail::Node;
+using regex_detail::NodeType;
+
+namespace {
+
+bool IsWordByte(int c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+int AsciiUpper(uint8_t c) {
+    return c >= 'a' && c <= 'z' ? c - 32 : c;
+}
+
+} // namespace
+
+bool TecRegExpr::Match(std::string_view text, int32_t& pos) {
+    EnsureCompiled();
+    for (Group& g : program_.groups) g.matchStart = g.matchEnd = -1;
+    exhausted_ = false;
+    lastVisits_ = 0;
+    if (pos < 1 || int64_t(pos) > int64_t(text.size()) + 1) return false;
+    text_ = reinterpret_cast<const uint8_t*>(text.data());
+    length_ = int32_t(text.size());
+    if (program_.rootReject.HasAt(CharAt(pos))) return false;
+
+    const int64_t budget = MatchBudget(text.size());
+    budgetLeft_ = budget;
+    int32_t p = pos;
+    const bool matched = MatchGroup(0, p);
+    lastVisits_ = budget - budgetLeft_;
+    if (!matched || exhausted_) return false;
+    pos = p;
+    return true;
+}
+
+int32_t TecRegExpr::MatchLength(std::string_view text, int32_t pos) {
+    int32_t p = pos;
+    return Match(text, p) ? p - pos : 0;
+}
+
+// One repetition of group g: its alternatives in order, the first that matches wins.
+bool TecRegExpr::MatchGroup(int32_t g, int32_t& pos) {
+    program_.groups[size_t(g)].matchStart = pos;
+    const Group& group = program_.groups[size_t(g)];
+    const int c = CharAt(pos);
+    for (int32_t a = group.altBegin; a < group.altEnd; ++a) {
+        const int32_t first = program_.alts[size_t(a)];
+        if (program_.nodes[size_t(first)].reject.HasAt(c)) continue;
+        int32_t p = pos;
+        if (MatchFrom(first, p)) {
+            pos = p;
+            return true;
+        }
+        if (exhausted_) return false;
+    }
+    program_.groups[size_t(g)].matchStart = -1;
+    return false;
+}
+
+bool TecRegExpr::MatchOnce(int32_t n, int32_t& pos) {
+    if (--budgetLeft_ < 0) {
+        exhausted_ = true;
+        return false;
+    }
+    const Node& node = program_.nodes[size_t(n)];
+    if (node.single) {
+        if (pos > length_ || !node.accept.Has(text_[pos - 1])) return false;
+        ++pos;
+        return true;
+    }
+    switch (node.type) {
+    case NodeType::SpecCheck: {
+        // Zero-width checks; NUL counts as "no character" for them.
+        int c = CharAt(pos);
+        if (c == 0) c = -1;
+        int p = pos > 1 ? text_[pos - 2] : -1;
+        if (p == 0) p = -1;
+        switch (node.kind) {
+        case '^':
+            return pos == 1 || p == '\n' || (p == '\r' && c != '\n');
+        case '$':
+            return c == '\r' || (c == '\n' && (pos == 1 || p != '\r')) || c < 0;
+        case 'A':
+            return pos == 1;
+        case 'Z':
+            return c < 0;
+        case 'b':
+            return pos == 1 || IsWordByte(c) != IsWordByte(p);
+        case 'B':
+            return pos == 1 || IsWordByte(c) == IsWordByte(p);
+        default:
+            return false;
+        }
+    }
+    case NodeType::Ref: {
+        const Group& g = program_.groups[size_t(node.group)];
+        const int32_t s = g.matchStart;
+        const int32_t e = g.matchEnd;
+        if (s <= 0 || e <= 0 || e > length_ + 1 || e < s) return false;
+        const int32_t len = e - s;
+        if (length_ - pos + 1 < len) return false;
+        const uint8_t* a = text_ + (s - 1);
+        const uint8_t* b = text_ + (pos - 1);
+        for (int32_t k = 0; k < len; ++k) {
+            if (a[k] == b[k]) continue;
+            if (!node.ignoreCase || AsciiUpper(a[k]) != AsciiUpper(b[k])) return false;
+        }
+        pos += len;
+        return true;
+    }
+    case NodeType::SubExpr:
+        return MatchGroup(node.group, pos);
+    default:
+        return false;
+    }
+}
+
+// Matches node n with its repetitions followed by the rest of its alternative; on success
+// pos ends after the whole rest, on failure it is unchanged.
+bool TecRegExpr::MatchFrom(int32_t n, int32_t& pos) {
+    if (n < 0) return true;
+    if (--budgetLeft_ < 0) {
+        exhausted_ = true;
+        return false;
+    }
+    const Node& node = program_.nodes[size_t(n)];
+    const int32_t start = pos;
+    const bool closing = node.next < 0; // last node of its alternative
+    Group& owner = program_.groups[size_t(node.owner)];
+
+    if (node.single) {
+        const int32_t avail = length_ - pos + 1;
+        if (node.minCount > avail) return false;
+        for (int32_t k = 0; k < node.minCount; ++k)
+            if (!node.accept.Has(text_[pos - 1 + k])) return false;
+        pos += node.minCount;
+        // A greedy last node of a group that is itself last: nothing after it can check
+        // the repetitions, so take as many as the set allows.
+        if (closing && owner.next < 0 && !node.nonGreedy) {
+            const int64_t limit = node.maxCount < 0 ? int64_t(length_) + 1
+                                                    : int64_t(start) + node.maxCount; // exclusive
+            while (pos < limit && pos <= length_ && node.accept.Has(text_[pos - 1])) ++pos;
+            owner.matchEnd = pos;
+            return true;
+        }
+    } else {
+        for (int32_t k = 0; k < node.minCount; ++k) {
+            if (!MatchOnce(n, pos)) {
+                pos = start;
+                return false;
+            }
+        }
+    }
+
+    int32_t count = node.minCount;
+    int32_t bestC = -1;
+    int32_t bestE = -1;
+    const Node* next = closing ? nullptr : &program_.nodes[size_t(node.next)];
+    for (;;) {
+        const int32_t c = pos;
+        if (closing) owner.matchEnd = pos;
+        if (!next) {
+            bestC = bestE = c;
+            if (node.nonGreedy) break;
+        } else if (!next->reject.HasAt(CharAt(pos))) {
+            int32_t e = pos;
+            if (MatchFrom(node.next, e)) {
+                bestC = c;
+                bestE = e;
+                if (node.nonGreedy) break;
+            } else if (exhausted_) {
+                return false;
+            }
+        }
+        if (node.maxCount >= 0 && count >= node.maxCount) break;
+        if (!MatchOnce(n, pos)) {
+            if (exhausted_) return false;
+            break;
+        }
+        // A repetition that consumed nothing would repeat forever: it ends the loop.
+        if (pos == c) break;
+        if (closing) {
+            // The last node of a group repeats only while what follows the group in the
+            // enclosing alternative still matches.
+            owner.matchEnd = pos;
+            int32_t ahead = pos;
+            if (!MatchFrom(owner.next, ahead)) {
+                if (exhausted_) return false;
+                pos = c;
+                break;
+            }
+        }
+        ++count;
+    }
+    if (bestC >= 0) {
+        pos = bestE;
+        if (closing) owner.matchEnd = bestC;
+        return true;
+    }
+    pos = start;
+    if (closing) owner.matchEnd = 0;
+    return false;
+}
+
+int32_t TecRegExpr::MatchStart(int32_t index) const {
+    if (index < 0 || index >= GroupCount()) return -1;
+    return program_.groups[size_t(index)].matchStart;
+}
+
+int32_t TecRegExpr::MatchEnd(int32_t index) const {
+    if (index < 0 || index >= GroupCount()) return -1;
+    return program_.groups[size_t(index)].matchEnd;
+}
+
+std::string TecRegExpr::GroupText(std::string_view text, int32_t index) const {
+    const int32_t s = MatchStart(index);
+    const int32_t e = MatchEnd(index);
+    if (s <= 0 || e <= 0 || e <= s || size_t(s) > text.size()) return {};
+    return std::string(text.substr(size_t(s) - 1, size_t(e - s)));
+}
+
+std::string TecRegExpr::Substitute(std::string_view text, std::string_view tmpl) const {
+    std::string out;
+    for (size_t i = 0; i < tmpl.size(); ++i) {
+        const char ch = tmpl[i];
+        if (ch != '\\' || i + 1 == tmpl.size()) {
+            out += ch;
+            continue;
+        }
+        ++i;
+        const char letter = tmpl[i];
+        if (letter >= '0' && letter <= '9') {
+            out += GroupText(text, letter - '0');
+            continue;
+        }
+        const int code = regex_detail::EscapeCode(tmpl, i);
+        out += code != 0 ? char(code) : letter;
+    }
+    return out;
+}
+
+} // namespace kalvet

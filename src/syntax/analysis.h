@@ -1,0 +1,322 @@
+// Analysis results of one text by one lexer: tokens, sub-lexer regions, block-rule ranges
+// and line separators (TParserResults), and the incremental, idle-time analysis with the
+// published range sets that the editor paints and folds (TClientSyntAnalyzer).
+#pragma once
+
+#include "platform/graphics.h"
+#include "platform/scheduler.h"
+#include "syntax/lexer_model.h"
+#include "syntax/range_lists.h"
+#include "text/line_store.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace kalvet {
+
+// One token: zero-based offsets [StartPos, EndPos), its type and the rule that gave it
+// (a token rule, or the btTagDetect block rule that marked it).
+struct TSyntToken {
+    int32_t StartPos = 0;
+    int32_t EndPos = 0;
+    int32_t TokenType = 0;
+    TRuleCollectionItem* Rule = nullptr;
+    [[nodiscard]] TSyntaxFormat* Style() const { return Rule ? Rule->Style() : nullptr; }
+};
+
+// A region of the text handed to another lexer. EndPos and CondEndPos are -1 while open.
+struct TSubLexerRange {
+    int32_t CondStartPos = 0; // where the start expression matched
+    int32_t StartPos = 0;     // where the content begins
+    int32_t EndPos = -1;      // where the end expression matched
+    int32_t CondEndPos = -1;  // just past the end match
+    TSubAnalyzerRule* Rule = nullptr;
+};
+
+// A range found by a block rule; token indexes, -1 for an end not yet known.
+struct TTextRange {
+    TTagBlockCondition* Rule = nullptr;
+    int32_t StartIdx = 0;
+    int32_t EndIdx = -1;
+    int32_t IdentIdx = 0;
+    int32_t Key = 0; // StartPos of the start token when the range was made
+    int32_t StartCondIdx = 0;
+    int32_t EndCondIdx = -1;
+    int32_t Parent = -1; // handle of the innermost range open when this one was added
+};
+
+struct TLineBreak {
+    int32_t TokenIndex = 0;
+    int32_t Line = 0;   // line of the token's start, plus one for lbBottom
+    int32_t MadeAt = 0; // token count - 1 when the record was made
+    TTagBlockCondition* Rule = nullptr;
+};
+
+// Published sets, in the offsets of the last complete analysis.
+struct TStyledRange {
+    int32_t StartPos = 0, EndPos = 0;
+    int32_t DynRange = -1; // handle of the text range of a dynamic style, -1 for static
+    TSyntaxFormat* Style = nullptr;
+    uint8_t Flags = 0; // 1 whole line, 2 shows while inactive, 4 inverted, 8 sub-lexer region
+};
+struct TDynoRange {
+    int32_t StartPos = 0, EndPos = 0;
+    int32_t Range = -1;                          // handle of its text range
+    TTagBlockCondition* SelectMinRule = nullptr; // the rule when it has DynSelectMin
+};
+struct TCollapsibleRange {
+    int32_t StartPos = 0, EndPos = 0;
+    int32_t Range = -1; // handle of its text range
+};
+struct TBlockStaple {
+    int32_t StartPos = 0, EndPos = 0;
+    int32_t Indent = -1; // for the editor's use
+};
+struct TLineBreakRange {
+    int32_t StartPos = 0, EndPos = 0;
+    TLineBreakPos Position = TLineBreakPos::lbTop;
+    TColor Color = 0;
+};
+
+// A style over [StartPos, EndPos) handed to the painter; Dynamic 1 for an active highlight.
+struct TStyleEntry {
+    int32_t StartPos = 0, EndPos = 0;
+    TSyntaxFormat* Style = nullptr;
+    uint8_t Dynamic = 0;
+};
+
+// Edits since the last complete analysis, to map between current and analysed offsets.
+class TChangeFixer {
+public:
+    struct TTextChangeInfo {
+        int32_t Pos;
+        int32_t Count; // positive inserted, negative deleted
+    };
+    void Add(int32_t pos, int32_t count) {
+        if (count != 0) FChanges.push_back({pos, count});
+    }
+    void Clear() { FChanges.clear(); }
+    [[nodiscard]] bool Empty() const { return FChanges.empty(); }
+    [[nodiscard]] int32_t CurToOld(int32_t p) const;
+    [[nodiscard]] int32_t OldToCur(int32_t p) const;
+    [[nodiscard]] int32_t UpperChangePos() const;
+
+private:
+    std::vector<TTextChangeInfo> FChanges;
+};
+
+// Told by the analysis of a text: the lexer definition changed, or the analysis finished.
+class IMemoAnalysisClient {
+public:
+    virtual ~IMemoAnalysisClient() = default;
+    virtual void AnalysisRestarted() = 0;
+    virtual void AnalysisFinished() = 0;
+};
+
+// Matches a block rule by a grammar instead of its condition list: the index of the oldest
+// token matched, or -1.
+class IGrammarRule {
+public:
+    virtual ~IGrammarRule() = default;
+    [[nodiscard]] virtual int32_t MatchOldestIndex(const class TParserResults& results,
+                                                   std::string_view text) const = 0;
+};
+
+// Tokens, regions and block-rule ranges, built step by step by scanning.
+class TParserResults : public ISyntClient {
+public:
+    using TLinesFunc = std::function<TSyntMemoStrings*()>;
+    // Throws "Source procedure not passed from syntax server" when lines yields nothing.
+    TParserResults(TSyntAnalyzer& lexer, TLinesFunc lines, IMemoAnalysisClient* owner = nullptr);
+    ~TParserResults() override;
+    TParserResults(const TParserResults&) = delete;
+    TParserResults& operator=(const TParserResults&) = delete;
+
+    [[nodiscard]] TSyntAnalyzer& Owner() const { return *FLexer; }
+    [[nodiscard]] TSyntMemoStrings& Lines() const { return *FLines(); }
+    [[nodiscard]] std::string_view Text() const { return Lines().Text(); }
+
+    // Tokens.
+    [[nodiscard]] int32_t TokenCount() const { return FTokens.Count(); }
+    [[nodiscard]] const TSyntToken& Tokens(int32_t index) const { return FTokens.Items(index); }
+    [[nodiscard]] TSyntToken& Tokens(int32_t index) { return FTokens.Items(index); }
+    [[nodiscard]] int32_t TokenTypeAt(int32_t index) const { return Tokens(index).TokenType; }
+    [[nodiscard]] std::string_view TokenTextAt(int32_t index) const;
+    [[nodiscard]] const TRangeList<TSyntToken>& TokenList() const { return FTokens; }
+    // The token containing the offset, or -1.
+    [[nodiscard]] int32_t TokenIndexAt(int32_t offset) const { return FTokens.IndexAt(offset); }
+    [[nodiscard]] const std::vector<TSubLexerRange>& SubLexerRanges() const {
+        return FSubLexerRanges;
+    }
+    [[nodiscard]] int32_t LastScanPos() const { return FLastScanPos; }
+    [[nodiscard]] int32_t NextScanPos() const;
+
+    // One scanning step at the one-based position P; true at the end of the text.
+    bool NextToken(std::string_view text, int32_t& P);
+    [[nodiscard]] virtual bool IsRuleEnabled(const TRuleCollectionItem& rule, bool outerOnly) const;
+    [[nodiscard]] bool CheckParent(const TRuleCollectionItem& rule) const;
+    [[nodiscard]] bool IsFinished() const { return FFinished; }
+    virtual void Finished();
+    virtual void Clear();
+
+    // Ranges of block rules. Handles name ranges stably while others come and go.
+    [[nodiscard]] int32_t RangeCount() const { return static_cast<int32_t>(FRanges.size()); }
+    // Handle of the range at an index of the key-ordered list.
+    [[nodiscard]] int32_t RangeHandle(int32_t index) const { return FRanges.at(size_t(index)); }
+    [[nodiscard]] const TTextRange& Range(int32_t handle) const {
+        return FPool.at(size_t(handle)).Range;
+    }
+    [[nodiscard]] TTextRange& Range(int32_t handle) { return FPool.at(size_t(handle)).Range; }
+    [[nodiscard]] int32_t RangeIndexOf(int32_t handle) const;
+    [[nodiscard]] const std::vector<int32_t>& OpenRanges() const { return FOpenRanges; }
+    [[nodiscard]] const std::vector<TLineBreak>& LineBreaks() const { return FLineBreaks; }
+    // Number of Parent links above the range.
+    [[nodiscard]] int32_t RangeLevel(int32_t handle) const;
+    // The handle of the range whose key is the offset, or -1.
+    [[nodiscard]] int32_t FindRangeByStart(int32_t offset) const;
+    // Adds a range (Parent = innermost open range); an open one also joins OpenRanges.
+    int32_t AddRange(const TTextRange& range);
+    // Closes the innermost open range that the rule may close; true when one was closed.
+    bool CloseRange(TTagBlockCondition& rule, int32_t ref);
+    void AddLineBreak(TTagBlockCondition& rule, int32_t tokenIndex);
+    // The rule's CollapseFmt with its placeholders filled from the range's tokens.
+    [[nodiscard]] std::string GetCollapsedText(int32_t handle) const;
+    // Offsets of the start token's start and the end token's end (the start when open).
+    [[nodiscard]] std::pair<int32_t, int32_t> GetRangeBounds(int32_t handle) const;
+
+    // Reports an error of a block-rule pass (the application's handler); by default ignored.
+    std::function<void(const std::exception&)> OnBlockRuleError;
+
+    // ISyntClient: the lexer's definition changed.
+    void ResetAnalysis() override { Clear(); }
+    void FormatsChanged() override;
+
+protected:
+    void AppendToken(const TSyntToken& token) { FTokens.Append(token); }
+    // Cuts everything from token index K on: tokens, regions handled by the caller.
+    void CutRangesBack(int32_t K);
+    void SetLastScanPos(int32_t p) { FLastScanPos = p; }
+    std::vector<TSubLexerRange>& SubLexerRangesRef() { return FSubLexerRanges; }
+    TRangeList<TSyntToken>& TokenListRef() { return FTokens; }
+    IMemoAnalysisClient* AnalysisOwner() const { return FOwner; }
+    void SetFinishedFlag(bool value) { FFinished = value; }
+    // Makes the slots of ranges deleted since the last call reusable.
+    void ReleaseDeletedRanges();
+
+private:
+    struct TPoolEntry {
+        TTextRange Range;
+        bool Used = false;
+    };
+    bool OpenRegions(std::string_view text, int32_t P, TSyntAnalyzer& current);
+    bool TryOpenRegion(std::string_view text, int32_t P, TSubAnalyzerRule& rule);
+    TSyntAnalyzer& CloseRegionsAndFindLexer(std::string_view text, int32_t P);
+    void InsertOpen(int32_t handle);
+    void FreeRange(int32_t handle);
+
+    TSyntAnalyzer* FLexer;
+    TLinesFunc FLines;
+    IMemoAnalysisClient* FOwner;
+    bool FFinished = false;
+    std::vector<TSubLexerRange> FSubLexerRanges;
+    TRangeList<TSyntToken> FTokens;
+    int32_t FLastScanPos = 0;
+
+    // Range records. A deleted range's slot is reused only after the next complete analysis
+    // (ReleaseDeletedRanges), since the published sets may still name it until then.
+    std::vector<TPoolEntry> FPool;
+    std::vector<int32_t> FFreeSlots;
+    std::vector<int32_t> FPendingFree;
+    std::vector<int32_t> FRanges;     // handles ordered by key (equal keys in order of adding)
+    std::vector<int32_t> FOpenRanges; // handles ordered by key; the last is the innermost
+    std::vector<int32_t> FCreated;    // handles in order of making (StartCondIdx ascending)
+    // Closed ranges with the token index at which they closed, in closing order; a range's
+    // end indexes never exceed that index, so a cut-back reopens only a tail of this list.
+    std::vector<std::pair<int32_t, int32_t>> FClosed;
+    std::vector<TLineBreak> FLineBreaks;
+};
+
+// The analysis of one document: incremental after edits, in idle slices, with the sets
+// published for the editor once a text is completely analysed.
+class TClientSyntAnalyzer : public TParserResults {
+public:
+    // scheduler may be nullptr: then analysis happens only through AnalyzeTo/AnalyzeAll.
+    TClientSyntAnalyzer(TSyntAnalyzer& lexer, TLinesFunc lines, IMemoAnalysisClient* owner,
+                        IScheduler* scheduler);
+    ~TClientSyntAnalyzer() override;
+
+    void TextChanged(int32_t pos, int32_t count);
+    void CutBack(int32_t offset);
+    void Clear() override;
+    void Finished() override;
+    void AnalyzeTo(int32_t offset);
+    void AnalyzeToBounded(int32_t offset);
+    void AnalyzeAll();
+    void UpdateRanges();
+    // One idle slice: scans until the slice time is used, input waits or the text ends.
+    void IdleAnalysis();
+    // Length of an idle slice; MaxSliceTokens > 0 also bounds it by tokens (tests).
+    int64_t SliceMicros = 4000;
+    int32_t MaxSliceTokens = 0;
+    [[nodiscard]] bool Busy() const { return FBusy; }
+    [[nodiscard]] bool Slow() const { return FSlow; }
+
+    // Published sets.
+    [[nodiscard]] const TRangeCollection<TStyledRange>& StyledRanges() const { return FStyled; }
+    [[nodiscard]] const TRangeCollection<TDynoRange>& DynoRanges() const { return FDyno; }
+    [[nodiscard]] const TRangeCollection<TCollapsibleRange>& CollapsibleRanges() const {
+        return FCollapsible;
+    }
+    [[nodiscard]] const TRangeCollection<TBlockStaple>& Staples() const { return FStaples; }
+    [[nodiscard]] const TRangeCollection<TLineBreakRange>& LineBreakRanges() const {
+        return FLineBreakRanges;
+    }
+    [[nodiscard]] const std::vector<int32_t>& ActiveRanges() const { return FActiveRanges; }
+    [[nodiscard]] const TRangeList<TSyntToken>& OldTokens() const { return FOldTokens; }
+    [[nodiscard]] const TChangeFixer& ChangeFixer() const { return FFixer; }
+
+    // Caret-dependent highlight; true when ActiveRanges changed.
+    bool SetCaretPos(int32_t offset, bool beyondLineEnd);
+
+    // Queries for the editor (current offsets, zero-based lines).
+    int32_t GetTokenStyles(int32_t offset, std::vector<TStyleEntry>& list);
+    int32_t GetRangeStyles(int32_t offset, std::vector<TStyleEntry>& list, bool dynamicOn) const;
+    void GetLineHighlight(int32_t line, bool& invert, TColor& fontColor, TColor& backColor,
+                          bool dynamicOn) const;
+    [[nodiscard]] int8_t GetLineCollapseState(int32_t line) const;
+    [[nodiscard]] int32_t GetCollapsibleRangeAt(int32_t line) const;
+    [[nodiscard]] TColor GetLineBreakColor(int32_t line) const;
+    [[nodiscard]] int32_t GetRangeAtPos(int32_t offset) const;
+    void GetStaplesInLine(int32_t line, std::vector<TBlockStaple>& list) const;
+    // First and last line of a published range (its text range's bounds).
+    void GetRangeLines(int32_t handle, int32_t& firstLine, int32_t& lastLine) const;
+
+private:
+    void RestartIdle();
+    void StopTimers();
+    [[nodiscard]] bool ActiveOrInactive(const TStyledRange& r, bool dynamicOn) const;
+    // Offsets [from, to) of a line in the analysed text.
+    void OldLineSpan(int32_t line, int32_t& from, int32_t& to) const;
+
+    IScheduler* FScheduler;
+    std::unique_ptr<TTimer> FIdleTimer;     // 100 ms after a change: the first slice
+    std::unique_ptr<TTimer> FContinueTimer; // next slices, as soon as the loop is idle
+    std::unique_ptr<TTimer> FUpdateTimer;   // 1000 ms: deferred UpdateRanges when slow
+    bool FBusy = false;
+    bool FSlow = false;
+    TRangeList<TSyntToken> FOldTokens;
+    TChangeFixer FFixer;
+    TRangeCollection<TStyledRange> FStyled;
+    TRangeCollection<TDynoRange> FDyno;
+    TRangeCollection<TCollapsibleRange> FCollapsible;
+    TRangeCollection<TBlockStaple> FStaples;
+    TRangeCollection<TLineBreakRange> FLineBreakRanges;
+    std::vector<int32_t> FActiveRanges;
+    int32_t FCaretPos = 0;
+    bool FCaretBeyondLineEnd = false;
+};
+
+} // namespace kalvet

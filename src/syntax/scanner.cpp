@@ -1,0 +1,532 @@
+// Token scanning and block-rule evaluation: NextToken with sub-lexer regions, the
+// lexer's MatchToken and ApplyBlockRules, and the range upkeep they drive.
+#include "syntax/analysis.h"
+
+#include "platform/codepage.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace kalvet {
+
+// ---- results: creation and tokens ----
+
+TParserResults::TParserResults(TSyntAnalyzer& lexer, TLinesFunc lines, IMemoAnalysisClient* owner)
+    : FLexer(&lexer), FLines(std::move(lines)), FOwner(owner) {
+    if (!FLines || !FLines())
+        throw std::invalid_argument("Source procedure not passed from syntax server");
+    FLexer->AddClient(*this);
+}
+
+TParserResults::~TParserResults() {
+    FLexer->RemoveClient(*this);
+}
+
+std::string_view TParserResults::TokenTextAt(int32_t index) const {
+    const TSyntToken& t = Tokens(index);
+    const std::string_view text = Text();
+    if (t.StartPos < 0 || t.EndPos > static_cast<int32_t>(text.size())) return {};
+    return text.substr(size_t(t.StartPos), size_t(t.EndPos - t.StartPos));
+}
+
+int32_t TParserResults::NextScanPos() const {
+    if (FTokens.Count() == 0) return 1;
+    return std::max(FTokens.Items(FTokens.Count() - 1).EndPos + 1, FLastScanPos);
+}
+
+void TParserResults::FormatsChanged() {
+    if (FOwner) FOwner->AnalysisRestarted();
+}
+
+void TParserResults::Clear() {
+    FTokens.Clear();
+    FSubLexerRanges.clear();
+    FPool.clear();
+    FFreeSlots.clear();
+    FPendingFree.clear();
+    FRanges.clear();
+    FOpenRanges.clear();
+    FCreated.clear();
+    FClosed.clear();
+    FLineBreaks.clear();
+    FLastScanPos = 0;
+    FFinished = false;
+}
+
+void TParserResults::Finished() {
+    if (FFinished) return;
+    FFinished = true;
+    const auto length = static_cast<int32_t>(Text().size());
+    for (TSubLexerRange& r : FSubLexerRanges)
+        if (r.EndPos == -1 && r.Rule->ToTextEnd()) r.EndPos = r.CondEndPos = length;
+    const int32_t last = TokenCount() - 1;
+    std::vector<int32_t> stillOpen;
+    for (int32_t h : FOpenRanges) {
+        TTextRange& r = Range(h);
+        if (r.Rule && r.Rule->EndOfTextClose()) {
+            r.EndIdx = last;
+            FClosed.emplace_back(h, last);
+        } else {
+            stillOpen.push_back(h);
+        }
+    }
+    FOpenRanges = std::move(stillOpen);
+}
+
+// ---- rule enabling ----
+
+bool TParserResults::IsRuleEnabled(const TRuleCollectionItem& rule, bool outerOnly) const {
+    if (!rule.Enabled() || (outerOnly && !rule.AlwaysEnabled())) return false;
+    return CheckParent(rule) != rule.NotParent();
+}
+
+bool TParserResults::CheckParent(const TRuleCollectionItem& rule) const {
+    const TTagBlockCondition* B = rule.Block();
+    if (rule.StrictParent()) {
+        const TTagBlockCondition* T = nullptr;
+        auto it = FOpenRanges.rbegin();
+        if (it != FOpenRanges.rend()) {
+            T = Range(*it).Rule;
+            const auto* self = dynamic_cast<const TTagBlockCondition*>(&rule);
+            if (self && self->SelfClose() && T == self) {
+                ++it;
+                T = it != FOpenRanges.rend() ? Range(*it).Rule : nullptr;
+            }
+        }
+        return B == T;
+    }
+    if (!B) return true;
+    for (auto it = FOpenRanges.rbegin(); it != FOpenRanges.rend(); ++it)
+        if (Range(*it).Rule == B) return true;
+    return false;
+}
+
+// ---- scanning ----
+
+namespace {
+// Length of an anchored match at P; expressions that fail count as no match.
+int32_t MatchAt(TecRegExpr& re, std::string_view text, int32_t P) {
+    try {
+        return re.MatchLength(text, P);
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+} // namespace
+
+TSyntAnalyzer& TParserResults::CloseRegionsAndFindLexer(std::string_view text, int32_t P) {
+    for (auto it = FSubLexerRanges.rbegin(); it != FSubLexerRanges.rend(); ++it) {
+        if (it->EndPos != -1 || P - 1 < it->StartPos) continue;
+        const int32_t L = MatchAt(it->Rule->EndRegExpr(), text, P);
+        if (L > 0) {
+            it->EndPos = P - 1;
+            it->CondEndPos = P - 1 + L;
+            continue;
+        }
+        return *it->Rule->SyntAnalyzer();
+    }
+    return *FLexer;
+}
+
+bool TParserResults::TryOpenRegion(std::string_view text, int32_t P, TSubAnalyzerRule& rule) {
+    if (!IsRuleEnabled(rule, false) || !rule.SyntAnalyzer()) return false;
+    int32_t L = 0;
+    if (!(rule.FromTextBegin() && P == 1)) {
+        L = MatchAt(rule.StartRegExpr(), text, P);
+        if (L <= 0) return false;
+    }
+    // A region that just closed is not reopened at the same place by its own rule.
+    if (!FSubLexerRanges.empty()) {
+        const TSubLexerRange& last = FSubLexerRanges.back();
+        if (last.EndPos == P - 1 && last.Rule == &rule) return true;
+    }
+    FSubLexerRanges.push_back({P - 1, P - 1 + L, -1, -1, &rule});
+    return true;
+}
+
+bool TParserResults::OpenRegions(std::string_view text, int32_t P, TSyntAnalyzer& current) {
+    auto& subs = current.SubAnalyzers();
+    for (int32_t i = 0; i < subs.Count(); ++i)
+        if (TryOpenRegion(text, P, subs.Items(i))) return true;
+    if (&current != FLexer) {
+        auto& outer = FLexer->SubAnalyzers();
+        for (int32_t i = 0; i < outer.Count(); ++i)
+            if (outer.Items(i).AlwaysEnabled() && TryOpenRegion(text, P, outer.Items(i)))
+                return true;
+    }
+    return false;
+}
+
+bool TParserResults::NextToken(std::string_view text, int32_t& P) {
+    TSyntAnalyzer* current = &CloseRegionsAndFindLexer(text, P);
+    OpenRegions(text, P, *current);
+    const auto length = static_cast<int32_t>(text.size());
+    const int32_t beforeBlanks = P;
+    if (current->SkipSpaces()) {
+        if (current->ParseEndOfLine())
+            SkipBlankChars(text, P);
+        else
+            SkipBlankCharsCountLines(text, P);
+    }
+    if (P <= length) {
+        // Trying again where nothing was skipped would open the same region twice.
+        if (P != beforeBlanks) OpenRegions(text, P, *current);
+        current = &CloseRegionsAndFindLexer(text, P);
+    }
+    if (P > length) return true;
+
+    TSyntToken token;
+    bool found = FLexer->MatchToken(*this, text, P, current != FLexer, token);
+    if (!found && current != FLexer) found = current->MatchToken(*this, text, P, false, token);
+    if (!found) {
+        ++P;
+    } else {
+        for (auto it = FSubLexerRanges.rbegin(); it != FSubLexerRanges.rend(); ++it) {
+            if (token.StartPos < it->StartPos && it->StartPos < token.EndPos) {
+                token.EndPos = it->StartPos;
+                break;
+            }
+        }
+        FTokens.Append(token);
+        try {
+            FLexer->ApplyBlockRules(*this, text, current != FLexer);
+            if (current != FLexer) current->ApplyBlockRules(*this, text, false);
+        } catch (const std::exception& e) {
+            if (OnBlockRuleError) OnBlockRuleError(e);
+        }
+        P = token.EndPos + 1;
+    }
+    FLastScanPos = P;
+    return false;
+}
+
+bool TSyntAnalyzer::MatchToken(TParserResults& results, std::string_view text, int32_t P,
+                               bool outerOnly, TSyntToken& token) {
+    int32_t column = 0; // one-based column of P, computed once when a rule needs it
+    for (int32_t i = 0; i < FTokenRules.Count(); ++i) {
+        TTokenRule& rule = FTokenRules.Items(i);
+        if (!results.IsRuleEnabled(rule, outerOnly)) continue;
+        if (rule.ColumnFrom() > 0 || rule.ColumnTo() > 0) {
+            if (column == 0) column = results.Lines().OffsetToPos(P - 1).X + 1;
+            if ((rule.ColumnFrom() > 0 && column < rule.ColumnFrom()) ||
+                (rule.ColumnTo() > 0 && column > rule.ColumnTo()))
+                continue;
+        }
+        int32_t L = MatchAt(rule.RegExpr(), text, P);
+        if (rule.OnMatchToken) rule.OnMatchToken(rule, results, L, P, text);
+        if (L > 0) {
+            token = {P - 1, P - 1 + L, rule.TokenType(), &rule};
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- block rules ----
+
+namespace {
+
+bool ConditionMatches(const TSingleTagCondition& c, const TParserResults& results, int32_t index) {
+    const TTagConditionType type = c.CondType();
+    if (c.TokenTypes() != 0) {
+        const auto bit = static_cast<uint32_t>(results.TokenTypeAt(index)) % 32;
+        const bool M = (c.TokenTypes() >> bit) & 1;
+        if (type == TTagConditionType::tcSkip) return M;
+        if (!M) return type == TTagConditionType::tcNotEqual;
+    }
+    if (c.TagList().empty()) return type != TTagConditionType::tcNotEqual;
+    const std::string_view text = results.TokenTextAt(index);
+    if (type == TTagConditionType::tcMask) return c.MatchesMask(text);
+    const bool found = c.ContainsTag(text);
+    return type == TTagConditionType::tcNotEqual ? !found : found;
+}
+
+int32_t CondOffset(const TTagBlockCondition& rule) {
+    if (rule.RefToCondEnd()) return 0;
+    if (rule.BlockOffset() < 0 && rule.BlockOffset() < rule.IdentIndex())
+        return -rule.BlockOffset();
+    if (rule.IdentIndex() < 0) return -rule.IdentIndex();
+    return 0;
+}
+
+// The index of the oldest token matched, or -1 when the conditions fail.
+int32_t CheckConditions(const TTagBlockCondition& rule, const TParserResults& results) {
+    const TConditionCollection& conds = rule.ConditionList();
+    const int32_t count = conds.Count();
+    if (count == 0) return -1;
+    const int32_t N = results.TokenCount();
+    const int32_t base = N - 1 - CondOffset(rule);
+    int32_t s = 0, k = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t idx = base - (i - s) - k;
+        if (conds.Items(i).CondType() == TTagConditionType::tcSkip && i + 1 < count &&
+            conds.Items(i + 1).CondType() != TTagConditionType::tcSkip) {
+            const TSingleTagCondition& skip = conds.Items(i);
+            ++i;
+            ++s;
+            idx = base - (i - s) - k;
+            for (;;) {
+                if (idx < 0) return -1;
+                if (ConditionMatches(conds.Items(i), results, idx)) break;
+                if (!ConditionMatches(skip, results, idx)) return -1;
+                ++k;
+                --idx;
+            }
+            continue; // matched by condition i already
+        }
+        if (idx < 0 || !ConditionMatches(conds.Items(i), results, idx)) return -1;
+    }
+    return N - count - CondOffset(rule) - k + s;
+}
+
+} // namespace
+
+void TSyntAnalyzer::ApplyBlockRules(TParserResults& results, std::string_view text,
+                                    bool outerOnly) {
+    const int32_t N = results.TokenCount();
+    for (int32_t r = 0; r < FBlockRules.Count(); ++r) {
+        TTagBlockCondition& rule = FBlockRules.Items(r);
+        if (!results.IsRuleEnabled(rule, outerOnly)) continue;
+        int32_t oldest = rule.GrammaRule() ? rule.GrammaRule()->MatchOldestIndex(results, text)
+                                           : CheckConditions(rule, results);
+        bool matched = oldest != -1;
+        if (rule.OnBlockCheck) rule.OnBlockCheck(rule, results, matched, oldest, text);
+        if (!matched) continue;
+
+        const int32_t ref = rule.RefToCondEnd() ? oldest : N - 1 - CondOffset(rule);
+        const int32_t I = ref - rule.IdentIndex();
+        if (I >= 0 && I < N) {
+            switch (rule.BlockType()) {
+            case TTagBlockType::btTagDetect: {
+                TSyntToken& t = results.Tokens(I);
+                t.Rule = &rule;
+                if (rule.TokenType() >= 0) t.TokenType = rule.TokenType();
+                break;
+            }
+            case TTagBlockType::btLineBreak:
+                results.AddLineBreak(rule, I);
+                break;
+            case TTagBlockType::btRangeStart: {
+                if (rule.SelfClose()) results.CloseRange(rule, ref);
+                const int32_t S = ref - rule.BlockOffset();
+                if (S >= 0 && S < N) {
+                    TTextRange range;
+                    range.Rule = &rule;
+                    range.StartIdx = S;
+                    range.Key = results.Tokens(S).StartPos;
+                    range.IdentIdx = I;
+                    range.StartCondIdx = N - 1;
+                    if (rule.NoEndRule()) {
+                        range.EndIdx = N - 1 - CondOffset(rule);
+                        range.EndCondIdx = N - 1;
+                        range.StartIdx = oldest - rule.BlockOffset();
+                    }
+                    results.AddRange(range);
+                }
+                break;
+            }
+            case TTagBlockType::btRangeEnd:
+                if (!results.CloseRange(rule, ref)) continue;
+                break;
+            }
+        }
+        if (rule.CancelNextRules()) return;
+    }
+}
+
+// ---- ranges ----
+
+int32_t TParserResults::AddRange(const TTextRange& range) {
+    int32_t handle;
+    if (!FFreeSlots.empty()) {
+        handle = FFreeSlots.back();
+        FFreeSlots.pop_back();
+    } else {
+        handle = static_cast<int32_t>(FPool.size());
+        FPool.emplace_back();
+    }
+    TPoolEntry& entry = FPool[size_t(handle)];
+    entry.Range = range;
+    entry.Used = true;
+    entry.Range.Parent = FOpenRanges.empty() ? -1 : FOpenRanges.back();
+    // Keys arrive almost in order: search back from the end for the place after equal keys.
+    auto pos = FRanges.end();
+    while (pos != FRanges.begin() && Range(*(pos - 1)).Key > range.Key) --pos;
+    FRanges.insert(pos, handle);
+    FCreated.push_back(handle);
+    if (range.EndIdx == -1)
+        InsertOpen(handle);
+    else
+        FClosed.emplace_back(handle, TokenCount() - 1);
+    return handle;
+}
+
+void TParserResults::InsertOpen(int32_t handle) {
+    const int32_t key = Range(handle).Key;
+    auto pos = FOpenRanges.end();
+    while (pos != FOpenRanges.begin() && Range(*(pos - 1)).Key > key) --pos;
+    FOpenRanges.insert(pos, handle);
+}
+
+bool TParserResults::CloseRange(TTagBlockCondition& rule, int32_t ref) {
+    const bool selfClosing = rule.BlockType() == TTagBlockType::btRangeStart;
+    for (auto it = FOpenRanges.rbegin(); it != FOpenRanges.rend(); ++it) {
+        TTextRange& R = Range(*it);
+        if (!R.Rule) continue;
+        if (selfClosing) {
+            if (R.Rule != &rule || !rule.SelfClose()) continue;
+        } else if (R.Rule->BlockEndRule() != &rule && rule.BlockEndRule() != R.Rule) {
+            continue;
+        }
+        if (rule.SameIdent()) {
+            const int32_t other = ref - rule.IdentIndex();
+            if (R.IdentIdx < 0 || R.IdentIdx >= TokenCount() || other < 0 || other >= TokenCount())
+                continue;
+            const std::string_view a = TokenTextAt(R.IdentIdx), b = TokenTextAt(other);
+            const bool same =
+                a.size() == b.size() &&
+                std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                    auto up = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; };
+                    return up(x) == up(y);
+                });
+            if (!same) continue;
+        }
+        int32_t end = ref - rule.BlockOffset();
+        if (R.Rule == &rule && end > 0) --end;
+        R.EndIdx = end;
+        R.EndCondIdx = ref;
+        FClosed.emplace_back(*it, TokenCount() - 1);
+        FOpenRanges.erase(std::next(it).base());
+        return true;
+    }
+    return false;
+}
+
+void TParserResults::AddLineBreak(TTagBlockCondition& rule, int32_t tokenIndex) {
+    int32_t line = Lines().OffsetToPos(Tokens(tokenIndex).StartPos).Y;
+    if (rule.LinePos() == TLineBreakPos::lbBottom) ++line;
+    FLineBreaks.push_back({tokenIndex, line, TokenCount() - 1, &rule});
+}
+
+void TParserResults::FreeRange(int32_t handle) {
+    FPool[size_t(handle)].Used = false;
+    FPendingFree.push_back(handle);
+}
+
+void TParserResults::ReleaseDeletedRanges() {
+    FFreeSlots.insert(FFreeSlots.end(), FPendingFree.begin(), FPendingFree.end());
+    FPendingFree.clear();
+}
+
+void TParserResults::CutRangesBack(int32_t K) {
+    // Ranges made at token K or later go; they are the tail of the making order.
+    std::vector<int32_t> deleted;
+    while (!FCreated.empty()) {
+        const TTextRange& r = Range(FCreated.back());
+        if (r.StartCondIdx < K && r.StartIdx < K) break;
+        deleted.push_back(FCreated.back());
+        FPool[size_t(FCreated.back())].Used = false;
+        FCreated.pop_back();
+    }
+    // Ranges closed while scanning token K or later open again: scanning from K repeats
+    // their closing where it still applies. (Reopening by end index alone would leave a
+    // range closed whose closing match is scanned again and then closes a second range.)
+    std::vector<int32_t> reopened;
+    while (!FClosed.empty() && FClosed.back().second >= K) {
+        const int32_t h = FClosed.back().first;
+        FClosed.pop_back();
+        if (FPool[size_t(h)].Used) reopened.push_back(h);
+    }
+    if (!deleted.empty()) {
+        FOpenRanges.erase(std::remove_if(FOpenRanges.begin(), FOpenRanges.end(),
+                                         [this](int32_t h) { return !FPool[size_t(h)].Used; }),
+                          FOpenRanges.end());
+        // Deleted ranges lie near the end of the key order.
+        size_t left = deleted.size();
+        for (size_t i = FRanges.size(); i > 0 && left > 0; --i) {
+            if (!FPool[size_t(FRanges[i - 1])].Used) {
+                FRanges.erase(FRanges.begin() + static_cast<std::ptrdiff_t>(i - 1));
+                --left;
+            }
+        }
+        for (int32_t h : deleted) FreeRange(h);
+    }
+    for (int32_t h : reopened) {
+        TTextRange& r = Range(h);
+        r.EndIdx = r.EndCondIdx = -1;
+        InsertOpen(h);
+    }
+    // Separators made while scanning token K or later go; scanning makes them again where
+    // they still apply, so no separator is doubled.
+    while (!FLineBreaks.empty() && FLineBreaks.back().MadeAt >= K) FLineBreaks.pop_back();
+}
+
+int32_t TParserResults::RangeIndexOf(int32_t handle) const {
+    for (size_t i = FRanges.size(); i > 0; --i)
+        if (FRanges[i - 1] == handle) return static_cast<int32_t>(i - 1);
+    return -1;
+}
+
+int32_t TParserResults::RangeLevel(int32_t handle) const {
+    int32_t level = 0;
+    for (int32_t p = Range(handle).Parent; p != -1; p = Range(p).Parent) ++level;
+    return level;
+}
+
+int32_t TParserResults::FindRangeByStart(int32_t offset) const {
+    auto it = std::lower_bound(FRanges.begin(), FRanges.end(), offset,
+                               [this](int32_t h, int32_t key) { return Range(h).Key < key; });
+    return it != FRanges.end() && Range(*it).Key == offset ? *it : -1;
+}
+
+std::pair<int32_t, int32_t> TParserResults::GetRangeBounds(int32_t handle) const {
+    const TTextRange& r = Range(handle);
+    const int32_t n = TokenCount();
+    const int32_t start = r.StartIdx >= 0 && r.StartIdx < n ? Tokens(r.StartIdx).StartPos : r.Key;
+    if (r.EndIdx >= 0 && r.EndIdx < n) return {start, Tokens(r.EndIdx).EndPos};
+    return {start, start};
+}
+
+std::string TParserResults::GetCollapsedText(int32_t handle) const {
+    const TTextRange& range = Range(handle);
+    if (!range.Rule) return {};
+    std::string s = range.Rule->CollapseFmt();
+    for (int32_t i = static_cast<int32_t>(s.size()) - 2; i >= 0; --i) {
+        if (s[size_t(i)] != '%') continue;
+        size_t j = size_t(i) + 1;
+        const TTextRange* r = &range;
+        if (s[j] == 'P' || s[j] == 'p') {
+            ++j;
+            if (r->Parent == -1) continue;
+            r = &Range(r->Parent);
+        }
+        if (j >= s.size()) continue;
+        int32_t base;
+        const char which = s[j];
+        if (which == 'S' || which == 's') {
+            base = r->StartIdx + (r->Rule ? r->Rule->BlockOffset() : 0);
+        } else if (which == 'E' || which == 'e') {
+            const TTagBlockCondition* endRule = r->Rule ? r->Rule->BlockEndRule() : nullptr;
+            base = r->EndIdx == -1 || !endRule ? 1000000000 : r->EndIdx + endRule->BlockOffset();
+        } else {
+            continue;
+        }
+        ++j;
+        size_t k = j;
+        if (k < s.size() && (s[k] == '+' || s[k] == '-')) ++k;
+        const size_t digits = k;
+        while (k < s.size() && s[k] >= '0' && s[k] <= '9') ++k;
+        if (k == digits) {
+            if (digits > j) return {}; // a sign without digits
+            continue;
+        }
+        const int64_t n = std::stoll(s.substr(j, k - j));
+        const int64_t index = int64_t(base) - n;
+        std::string insert;
+        if (index >= 0 && index < TokenCount()) insert = std::string(TokenTextAt(int32_t(index)));
+        s.replace(size_t(i), k - size_t(i), insert);
+    }
+    return s;
+}
+
+} // namespace kalvet

@@ -1,0 +1,235 @@
+// Lexer library: extension lookup, lexers menu, library files, the built-in library.
+#include "syntax/syntax_manager.h"
+
+#include "syntax/text_form.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace kalvet {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Builtin : ::testing::Test {
+    TSyntaxManager manager;
+    void SetUp() override { manager.LoadFromText(BuiltinLexerLibrary()); }
+};
+
+TEST_F(Builtin, HoldsTheLexersInOrderWithoutSkippedProperties) {
+    ASSERT_EQ(manager.LexerCount(), 53);
+    EXPECT_TRUE(manager.SkippedProperties().empty()) << manager.SkippedProperties().front();
+    EXPECT_EQ(manager.Lexers(0).Name, "SyntAnal36");
+    EXPECT_EQ(manager.Lexers(15).LexerName(), "Style sheets ");
+    EXPECT_EQ(manager.Lexers(21).LexerName(), "Wyra\xBF"
+                                              "enia regularne");
+    EXPECT_EQ(manager.MenuPlainText(), "czysty tekst");
+    EXPECT_FALSE(manager.Modified());
+
+    const TLibSyntAnalyzer& ini = manager.Lexers(11);
+    EXPECT_EQ(ini.TokenRules().Items(0).Expression(), "^;.*$\r\n");
+    EXPECT_EQ(ini.DefaultStyle(), &ini.Formats().Items(0));
+    EXPECT_EQ(ini.TokenRules().Items(4).Style()->DisplayName(), "Number");
+    const TTagBlockCondition& section = ini.BlockRules().Items(0);
+    EXPECT_TRUE(section.EndOfTextClose());
+    EXPECT_EQ(section.ConditionList().Items(0).TokenTypes(), 256u);
+    EXPECT_EQ(section.TreeItemStyle(), "Section");
+
+    const TLibSyntAnalyzer& html = manager.Lexers(14);
+    EXPECT_FALSE(html.Formats().Items(9).Enabled());
+    EXPECT_EQ(html.Formats().Items(9).BorderTypes(3), TBorderLineType::blSolid);
+    EXPECT_EQ(html.TokenRules().Items(4).Block(), &html.BlockRules().Items(3));
+    EXPECT_EQ(html.BlockRules().Items(3).BlockEndRule(), &html.BlockRules().Items(4));
+    const TSingleTagCondition& tags = html.BlockRules().Items(7).ConditionList().Items(0);
+    EXPECT_EQ(tags.CondType(), TTagConditionType::tcNotEqual);
+    EXPECT_TRUE(tags.ContainsTag("IMG"));
+}
+
+TEST_F(Builtin, SaveLoadSaveGivesIdenticalBytes) {
+    const std::string first = manager.SaveToText();
+    TSyntaxManager again;
+    again.LoadFromText(first);
+    EXPECT_TRUE(again.SkippedProperties().empty());
+    EXPECT_EQ(again.SaveToText(), first);
+}
+
+TEST(BuiltinFiles, EachLexerFileIsInCanonicalForm) {
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(KALVET_SOURCE_DIR "/src/syntax/lexers")) {
+        std::ifstream in(e.path(), std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_EQ(WriteTextForm(ParseTextForm(text)), text) << e.path();
+        ++files;
+    }
+    EXPECT_EQ(files, 53);
+}
+
+TEST_F(Builtin, FindsLexersByExtension) {
+    const std::pair<const char*, int> cases[] = {
+        {"unit.PAS", 3},   {"x.c", 1},           {"x.cpp", 1},
+        {"a.h", 5},        {"page.htm", 14},     {"page.HTML", 14},
+        {"x.js", 2},       {"q.sql", 8},         {"prog.cbl", 30},
+        {"res.rc", 41},    {"setup.ini", 11},    {"Makefile", -1},
+        {"name.", -1},     {"dir.pas/file", -1}, {"C:\\dir.x\\f.ini", 11},
+        {"x.unknown", -1},
+    };
+    for (auto [name, index] : cases) {
+        const TLibSyntAnalyzer* lexer = manager.FindLexerByFileName(name);
+        EXPECT_EQ(manager.IndexOf(lexer), index) << name;
+    }
+}
+
+TEST_F(Builtin, LexersMenu) {
+    TMenuModel menu;
+    manager.SetLexersMenu(&menu);
+    ASSERT_EQ(menu.Items.size(), 45u); // plain text, separator, 43 visible lexers
+    EXPECT_EQ(menu.Items[0].Caption, "czysty tekst");
+    EXPECT_TRUE(menu.Items[0].Checked);
+    EXPECT_EQ(menu.Items[1].Caption, "-");
+    EXPECT_EQ(menu.Items[1].Tag, -2);
+    EXPECT_EQ(menu.Items[2].Tag, 0);
+    EXPECT_EQ(menu.Items[15].Caption, "HTML"); // after internal 13 the tag is the index
+    EXPECT_EQ(menu.Items[15].Tag, 14);
+
+    int changed = 0;
+    manager.OnLexerChanged = [&] { ++changed; };
+    manager.MenuClick(14);
+    EXPECT_EQ(manager.CurrentLexer(), &manager.Lexers(14));
+    EXPECT_TRUE(menu.Items[15].Checked);
+    EXPECT_FALSE(menu.Items[0].Checked);
+    manager.MenuClick(14);
+    EXPECT_EQ(changed, 2); // raised even without a change
+    manager.MenuClick(-2);
+    manager.MenuClick(53);
+    EXPECT_EQ(changed, 2);
+    manager.MenuClick(-1);
+    EXPECT_EQ(manager.CurrentLexer(), nullptr);
+    EXPECT_EQ(changed, 3);
+
+    // Setting the current lexer raises no event and ignores foreign lexers.
+    TSyntAnalyzer foreign;
+    manager.SetCurrentLexer(&manager.Lexers(3));
+    manager.SetCurrentLexer(&foreign);
+    EXPECT_EQ(manager.CurrentLexer(), &manager.Lexers(3));
+    EXPECT_EQ(changed, 3);
+}
+
+TEST(SyntaxManager, MenuSeparatorRules) {
+    TSyntaxManager manager;
+    manager.SetMenuPlainText("");
+    manager.AddLexer("A").SetLexerName("Alpha");
+    manager.AddLexer("B").SetLexerName("Beta");
+    TMenuModel menu;
+    manager.SetLexersMenu(&menu);
+    ASSERT_EQ(menu.Items.size(), 2u);
+    EXPECT_EQ(menu.Items[0].Caption, "Alpha");
+
+    TMenuModel withOthers;
+    withOthers.Items.push_back({"Other", 0, false, nullptr});
+    manager.SetLexersMenu(&withOthers);
+    ASSERT_EQ(withOthers.Items.size(), 4u);
+    EXPECT_EQ(withOthers.Items[1].Caption, "-");
+    manager.RebuildLexersMenu(); // only its own items are replaced
+    EXPECT_EQ(withOthers.Items.size(), 4u);
+    EXPECT_EQ(withOthers.Items[0].Caption, "Other");
+}
+
+TEST(SyntaxManager, ReaderNotationsAndErrors) {
+    // Every notation the reader accepts beyond the canonical form.
+    const std::string loose = "inherited Root: TSyntaxManager\n"
+                              "  object Lex: TLibSyntAnalyzer\n"
+                              "    Tag = $10\n"
+                              "    LexerName = 'It''s' + ' a' +\n"
+                              "      #32'test'\n"
+                              "    Extentions = 'x'\n"
+                              "    NoSuchProperty = 5\n"
+                              "    SkipSpaces = 7\n"
+                              "    Formats = <\n"
+                              "      item\n"
+                              "        DisplayName = 'Default'\n"
+                              "        Font.Style = [fsBold,fsItalic]\n"
+                              "        BgColor = clInfoBk\n"
+                              "      end>\n"
+                              "    DefaultStyleName = 'Default'\n"
+                              "  end\n"
+                              "  object Lex: TLibSyntAnalyzer\n"
+                              "    SubAnalyzers = <item SyntAnalyzer = Lex end>\n"
+                              "  end\n"
+                              "end\n";
+    TSyntaxManager manager;
+    manager.LoadFromText(loose);
+    ASSERT_EQ(manager.LexerCount(), 2);
+    const TLibSyntAnalyzer& lex = manager.Lexers(0);
+    EXPECT_EQ(lex.Tag, 16);
+    EXPECT_EQ(lex.LexerName(), "It's a test");
+    EXPECT_TRUE(lex.SkipSpaces());
+    EXPECT_EQ(lex.Formats().Count(), 1);
+    EXPECT_EQ(lex.Formats().Items(0).Font().Style(), fsBold | fsItalic);
+    EXPECT_EQ(lex.DefaultStyle(), &lex.Formats().Items(0));
+    EXPECT_EQ(manager.SkippedProperties().size(), 2u);
+    EXPECT_EQ(manager.Lexers(1).Name, "LibSyntAnalyzer1"); // the name was taken
+    EXPECT_EQ(manager.Lexers(1).SubAnalyzers().Items(0).SyntAnalyzer(), &lex);
+    EXPECT_EQ(lex.MasterLexers().size(), 1u);
+
+    const std::string saved = manager.SaveToText();
+    EXPECT_NE(saved.find("LexerName = 'It'#39's a test'"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("SyntAnalyzer = Lex\r\n"), std::string::npos) << saved;
+
+    // An unknown class stops loading; the lexers read before it stay.
+    try {
+        manager.LoadFromText("object R: TSyntaxManager\n object A: TLibSyntAnalyzer\n end\n"
+                             " object B: TButton\n end\nend\n");
+        FAIL();
+    } catch (const ETextFormError& e) {
+        EXPECT_EQ(e.Line, 4);
+        EXPECT_NE(std::string(e.what()).find("TButton"), std::string::npos);
+    }
+    EXPECT_EQ(manager.LexerCount(), 1);
+    EXPECT_FALSE(manager.Lexers(0).Loading());
+    EXPECT_THROW(manager.LoadFromText("object R: TSyntaxManager\n  Tag = 'x"), ETextFormError);
+}
+
+TEST(SyntaxManager, ObsoleteDefaultStyleBecomesAFirstStyle) {
+    TSyntaxManager manager;
+    manager.LoadFromText("object R: TSyntaxManager\n"
+                         "  object L: TLibSyntAnalyzer\n"
+                         "    Formats = <item DisplayName = 'Default' end>\n"
+                         "    DefaultStyle.Font.Color = clRed\n"
+                         "    DefaultStyle.BgColor = clYellow\n"
+                         "  end\n"
+                         "end\n");
+    const TLibSyntAnalyzer& lex = manager.Lexers(0);
+    ASSERT_EQ(lex.Formats().Count(), 2);
+    EXPECT_EQ(lex.Formats().Items(0).DisplayName(), "Default1");
+    EXPECT_EQ(lex.DefaultStyle(), &lex.Formats().Items(0));
+    EXPECT_EQ(lex.Formats().Items(0).Font().Color(), clRed);
+    EXPECT_EQ(lex.Formats().Items(0).BgColor(), clYellow);
+    TLibSyntAnalyzer& edit = manager.Lexers(0);
+    EXPECT_THROW((void)edit.ObsoleteDefaultStyle(), std::logic_error);
+}
+
+TEST(SyntaxManager, FilesAndModified) {
+    const fs::path file =
+        fs::temp_directory_path() / ("kalvet-lib-" + std::to_string(::getpid()) + ".lxl");
+    TSyntaxManager manager;
+    manager.AddLexer("One").SetLexerName("One");
+    manager.SetModified(true);
+    manager.SaveToFile(file.string());
+    EXPECT_FALSE(manager.Modified());
+    TSyntaxManager other;
+    int changes = 0;
+    other.OnChange = [&] { ++changes; };
+    other.LoadFromFile(file.string());
+    EXPECT_EQ(other.LexerCount(), 1);
+    EXPECT_FALSE(other.Modified());
+    EXPECT_GE(changes, 1);
+    other.ClearLexers();
+    EXPECT_TRUE(other.Modified());
+    fs::remove(file);
+    EXPECT_THROW(other.LoadFromFile(file.string()), std::runtime_error);
+}
+
+} // namespace
+} // namespace kalvet
