@@ -209,6 +209,7 @@ protected:
 private:
     struct TPoolEntry {
         TTextRange Range;
+        uint32_t Serial = 0; // order of making: breaks ties of equal keys
         bool Used = false;
     };
     bool OpenRegions(std::string_view text, int32_t P, TSyntAnalyzer& current);
@@ -230,6 +231,7 @@ private:
     std::vector<TPoolEntry> FPool;
     std::vector<int32_t> FFreeSlots;
     std::vector<int32_t> FPendingFree;
+    uint32_t FNextSerial = 0;
     std::vector<int32_t> FRanges;     // handles ordered by key (equal keys in order of adding)
     std::vector<int32_t> FOpenRanges; // handles ordered by key; the last is the innermost
     std::vector<int32_t> FCreated;    // handles in order of making (StartCondIdx ascending)

@@ -51,6 +51,7 @@ void TParserResults::Clear() {
     FLineBreaks.clear();
     FLastScanPos = 0;
     FFinished = false;
+    FNextSerial = 0;
 }
 
 void TParserResults::Finished() {
@@ -347,6 +348,7 @@ int32_t TParserResults::AddRange(const TTextRange& range) {
     }
     TPoolEntry& entry = FPool[size_t(handle)];
     entry.Range = range;
+    entry.Serial = FNextSerial++;
     entry.Used = true;
     entry.Range.Parent = FOpenRanges.empty() ? -1 : FOpenRanges.back();
     // Keys arrive almost in order: search back from the end for the place after equal keys.
@@ -361,10 +363,18 @@ int32_t TParserResults::AddRange(const TTextRange& range) {
     return handle;
 }
 
+// Open ranges are ordered by key and, for equal keys, by the order of making, whether a
+// range is new or opened again by a cut-back.
 void TParserResults::InsertOpen(int32_t handle) {
     const int32_t key = Range(handle).Key;
+    const uint32_t serial = FPool[size_t(handle)].Serial;
     auto pos = FOpenRanges.end();
-    while (pos != FOpenRanges.begin() && Range(*(pos - 1)).Key > key) --pos;
+    while (pos != FOpenRanges.begin()) {
+        const int32_t prev = *(pos - 1);
+        const int32_t prevKey = Range(prev).Key;
+        if (prevKey < key || (prevKey == key && FPool[size_t(prev)].Serial < serial)) break;
+        --pos;
+    }
     FOpenRanges.insert(pos, handle);
 }
 

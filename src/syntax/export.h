@@ -1,0 +1,78 @@
+// Writers that turn an analysed text into a standalone HTML page or into RTF, and the
+// style walk and look resolution they share.
+#pragma once
+
+#include "syntax/analysis.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kalvet {
+
+// The part of the text to export: offsets [From, To), clamped to the text; To < 0 means
+// the end of the text.
+struct TExportRange {
+    int32_t From = 0;
+    int32_t To = -1;
+};
+
+struct THtmlExportOptions {
+    TExportRange Range;
+    std::string Title; // UTF-8; the page title
+};
+
+struct TRtfExportOptions {
+    TExportRange Range;
+};
+
+// What a stretch of text looks like once its styles are applied.
+struct TTextLook {
+    std::string FontName; // code-page bytes
+    int32_t Size = 10;    // points
+    TFontStyles Style = 0;
+    TColor Color = clWindowText;
+    TColor BgColor = clWindow;
+    bool Hidden = false;
+    friend bool operator==(const TTextLook&, const TTextLook&) = default;
+};
+
+// The look of unstyled text: Courier New, 10 points, window text on window background,
+// with the lexer's default style applied when there is one.
+[[nodiscard]] TTextLook BaseLook(const TSyntAnalyzer* lexer);
+
+// Applies one style over a look as the painter does: a background other than clNone
+// always; by FormatType the whole font (ftCustomFont) or only the font style set
+// (ftFontAttr); then a font colour other than clNone, except for ftBackGround. A disabled
+// style changes nothing; a hidden one makes the text hidden.
+void ApplyStyle(TTextLook& look, const TSyntaxFormat& style);
+
+// 0xRRGGBB of a colour; system colours take the values of a default desktop scheme,
+// clNone and clDefault read as black.
+[[nodiscard]] uint32_t ColorToRgb(TColor color);
+
+// Calls fn for each stretch [from, to) of the range whose styles stay the same, in text
+// order, with the styles that apply there from outermost to innermost: the static range
+// styles in the analysis's collection order, then the token style. Disabled styles are
+// left out, and neighbouring stretches with equal style lists are joined. Without an
+// analysis the whole range is one stretch without styles.
+using TStyledRunFn =
+    std::function<void(int32_t from, int32_t to, const std::vector<const TSyntaxFormat*>& styles)>;
+void ForEachStyledRun(const TSyntMemoStrings& lines, TClientSyntAnalyzer* analysis,
+                      TExportRange range, const TStyledRunFn& fn);
+
+// A standalone UTF-8 page: one CSS class per style of the lexer, the base look on <pre>,
+// and nested spans for the styles of each stretch (outer range styles first, the token
+// style innermost), so that the innermost wins for every property its FormatType sets.
+[[nodiscard]] std::string ExportToHtml(const TSyntMemoStrings& lines, const TSyntAnalyzer* lexer,
+                                       TClientSyntAnalyzer* analysis,
+                                       const THtmlExportOptions& options = {});
+
+// RTF in code page 1250 with direct character formatting: each stretch gets the look of
+// the base with its styles applied in order (see ApplyStyle).
+[[nodiscard]] std::string ExportToRtf(const TSyntMemoStrings& lines, const TSyntAnalyzer* lexer,
+                                      TClientSyntAnalyzer* analysis,
+                                      const TRtfExportOptions& options = {});
+
+} // namespace kalvet

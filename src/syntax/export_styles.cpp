@@ -1,0 +1,130 @@
+// The look of styled text for the exports: style application over a base look, colour
+// resolution, and the walk over the text in stretches of equal styles.
+#include "syntax/export.h"
+
+#include <algorithm>
+#include <array>
+
+namespace kalvet {
+
+TTextLook BaseLook(const TSyntAnalyzer* lexer) {
+    TTextLook look;
+    look.FontName = "Courier New";
+    look.Pitch = TFontPitch::fpFixed;
+    if (lexer)
+        if (const TSyntaxFormat* style = lexer->DefaultStyle()) ApplyStyle(look, *style);
+    return look;
+}
+
+void ApplyStyle(TTextLook& look, const TSyntaxFormat& style) {
+    if (!style.Enabled()) return;
+    look.Hidden = look.Hidden || style.Hidden();
+    if (style.BgColor() != clNone) look.BgColor = style.BgColor();
+    const TFont& font = style.Font();
+    switch (style.FormatType()) {
+    case TFormatType::ftCustomFont:
+        look.FontName = font.Name();
+        look.Pitch = font.Pitch();
+        if (font.Size() > 0) look.Size = font.Size();
+        look.Style = font.Style();
+        break;
+    case TFormatType::ftFontAttr:
+        look.Style = font.Style();
+        break;
+    case TFormatType::ftColor:
+        break;
+    case TFormatType::ftBackGround:
+        return;
+    }
+    if (font.Color() != clNone) look.Color = font.Color();
+}
+
+bool IsFixedPitchFont(std::string_view name, TFontPitch pitch) {
+    static constexpr std::array<std::string_view, 6> kFixed = {
+        "Courier New", "Courier", "Consolas", "Lucida Console", "Fixedsys", "Terminal"};
+    return pitch == TFontPitch::fpFixed ||
+           std::find(kFixed.begin(), kFixed.end(), name) != kFixed.end();
+}
+
+uint32_t ColorToRgb(TColor color) {
+    // The default desktop scheme, indexed by system colour number.
+    static constexpr std::array<uint32_t, 31> kSystem = {
+        0xC8C8C8, // scroll bar
+        0x000000, // desktop
+        0x99B4D1, // active caption
+        0xBFCDDB, // inactive caption
+        0xF0F0F0, // menu
+        0xFFFFFF, // window
+        0x646464, // window frame
+        0x000000, // menu text
+        0x000000, // window text
+        0x000000, // caption text
+        0xB4B4B4, // active border
+        0xF4F7FC, // inactive border
+        0xABABAB, // application workspace
+        0x3399FF, // highlight
+        0xFFFFFF, // highlight text
+        0xF0F0F0, // button face
+        0xA0A0A0, // button shadow
+        0x6D6D6D, // grey text
+        0x000000, // button text
+        0x434E54, // inactive caption text
+        0xFFFFFF, // button highlight
+        0x696969, // 3D dark shadow
+        0xE3E3E3, // 3D light
+        0x000000, // info text
+        0xFFFFE1, // info background
+        0x000000, // (unused)
+        0x0066CC, // hot light
+        0xB9D1EA, // gradient active caption
+        0xD7E4F2, // gradient inactive caption
+        0x3399FF, // menu highlight
+        0xF0F0F0, // menu bar
+    };
+    if (color == clNone || color == clDefault) return 0;
+    const auto value = static_cast<uint32_t>(color);
+    if ((value & 0xFF000000u) == 0xFF000000u) {
+        const uint32_t index = value & 0x00FFFFFFu;
+        return index < kSystem.size() ? kSystem[index] : 0;
+    }
+    return ((value & 0xFF) << 16) | (value & 0xFF00) | ((value >> 16) & 0xFF);
+}
+
+void ForEachStyledRun(const TSyntMemoStrings& lines, TClientSyntAnalyzer* analysis,
+                      TExportRange range, const TStyledRunFn& fn) {
+    const int32_t length = lines.TextLength();
+    const int32_t to = range.To < 0 ? length : std::min(range.To, length);
+    int32_t pos = std::clamp(range.From, 0, to);
+    std::vector<const TSyntaxFormat*> runStyles;
+    if (pos >= to) return;
+    if (!analysis) {
+        fn(pos, to, runStyles);
+        return;
+    }
+    // Range styles are published only by a complete analysis.
+    analysis->AnalyzeAll();
+    std::vector<TStyleEntry> entries;
+    std::vector<const TSyntaxFormat*> styles;
+    int32_t runStart = pos;
+    while (pos < to) {
+        entries.clear();
+        int32_t next = to;
+        const auto bound = [&](int32_t b) {
+            if (b > pos && b < next) next = b;
+        };
+        bound(analysis->GetRangeStyles(pos, entries, false));
+        bound(analysis->GetTokenStyles(pos, entries));
+        styles.clear();
+        for (const TStyleEntry& e : entries)
+            if (e.Style && e.Style->Enabled() && e.Dynamic == 0) styles.push_back(e.Style);
+        if (styles != runStyles) {
+            if (pos > runStart) fn(runStart, pos, runStyles);
+            runStyles.swap(styles);
+            runStart = pos;
+        }
+        pos = next;
+    }
+    fn(runStart, to, runStyles);
+}
+
+} // namespace kalvet

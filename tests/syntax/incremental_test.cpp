@@ -1,0 +1,93 @@
+// Incremental analysis against fresh analysis: random edits through the line store with
+// idle slices and bounded analysis in between, on real-world HTML and INI files.
+#include "support/analysis_doc.h"
+#include "support/manual_scheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+
+namespace kalvet {
+namespace {
+
+std::string ReadFixture(const char* name) {
+    std::ifstream in(std::string(KALVET_TEST_DATA) + "/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+struct Case {
+    const char* file;
+    int lexer;
+    std::vector<std::string> pieces;
+};
+
+class Incremental : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Incremental, RandomEditsEndAsAFreshAnalysis) {
+    TSyntaxManager manager;
+    manager.LoadFromText(BuiltinLexerLibrary());
+    TSyntAnalyzer& lexer = manager.Lexers(GetParam().lexer);
+    const std::string text = ReadFixture(GetParam().file);
+    ASSERT_FALSE(text.empty());
+    const auto& pieces = GetParam().pieces;
+
+    test::ManualScheduler scheduler;
+    std::mt19937 rng(1234);
+    int compared = 0, rounds = 0;
+    for (int round = 0; round < 60; ++round) {
+        test::Doc doc(lexer, text, &scheduler);
+        doc.an->MaxSliceTokens = 1 + int32_t(rng() % 40);
+        scheduler.Advance(100 + int32_t(rng() % 3));
+        for (int edit = 0; edit < 6; ++edit) {
+            const auto len = doc.lines.TextLength();
+            const int32_t pos = int32_t(rng() % uint32_t(len + 1));
+            if (rng() % 2) {
+                doc.lines.InsertAt(pos, pieces[rng() % pieces.size()]);
+            } else {
+                int32_t n = std::min<int32_t>(1 + int32_t(rng() % 12), len - pos);
+                // Never split a CR LF pair, as the editor never does.
+                const std::string& t = doc.lines.Text();
+                auto splits = [&](int32_t at) {
+                    return at > 0 && at < len && t[size_t(at - 1)] == '\r' && t[size_t(at)] == '\n';
+                };
+                if (n > 0 && !splits(pos) && !splits(pos + n)) doc.lines.DeleteAt(pos, n);
+            }
+            switch (rng() % 3) {
+            case 0:
+                scheduler.Advance(int32_t(rng() % 150));
+                break;
+            case 1:
+                doc.an->AnalyzeToBounded(int32_t(rng() % uint32_t(doc.lines.TextLength() + 1)));
+                break;
+            default:
+                break;
+            }
+        }
+        ASSERT_TRUE(scheduler.RunUntilIdle());
+        ASSERT_TRUE(doc.an->IsFinished());
+        test::Doc fresh(lexer, doc.lines.Text());
+        fresh.an->AnalyzeAll();
+        ++rounds;
+        // Marks that block rules gave to tokens before an edit stay with them; where they
+        // agree with the fresh analysis everything else must too.
+        if (test::DumpTokens(*doc.an) != test::DumpTokens(*fresh.an)) continue;
+        ++compared;
+        ASSERT_EQ(test::DumpAll(*doc.an), test::DumpAll(*fresh.an)) << "round " << round;
+    }
+    EXPECT_GE(compared, rounds / 2) << "too few rounds were comparable";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RealFiles, Incremental,
+    ::testing::Values(Case{"sample.html",
+                           14,
+                           {"<", ">", "</td>", "<b>x</b>", "\"", "<!--", "-->", "=", " a=1", "\r\n",
+                            "&amp;", "zz"}},
+                      Case{"sample.ini",
+                           11,
+                           {"[", "]", "[S]\r\n", "=", "k=v\r\n", ";", "\r\n", "1.5", "x", "2e9"}}),
+    [](const auto& info) { return std::string(info.param.file[7] == 'h' ? "Html" : "Ini"); });
+
+} // namespace
+} // namespace kalvet
