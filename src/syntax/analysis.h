@@ -7,11 +7,13 @@
 #include "platform/scheduler.h"
 #include "syntax/lexer_model.h"
 #include "syntax/range_lists.h"
+#include "syntax/token_list.h"
 #include "text/line_store.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -114,6 +116,8 @@ public:
     virtual ~IMemoAnalysisClient() = default;
     virtual void AnalysisRestarted() = 0;
     virtual void AnalysisFinished() = 0;
+    // The lexer of the analysis is being destroyed: the owner frees the analysis.
+    virtual void AnalysisLexerDestroyed() {}
 };
 
 // Matches a block rule by a grammar instead of its condition list: the index of the oldest
@@ -145,7 +149,7 @@ public:
     [[nodiscard]] TSyntToken& Tokens(int32_t index) { return FTokens.Items(index); }
     [[nodiscard]] int32_t TokenTypeAt(int32_t index) const { return Tokens(index).TokenType; }
     [[nodiscard]] std::string_view TokenTextAt(int32_t index) const;
-    [[nodiscard]] const TRangeList<TSyntToken>& TokenList() const { return FTokens; }
+    [[nodiscard]] const TBlockRangeList<TSyntToken>& TokenList() const { return FTokens; }
     // The token containing the offset, or -1.
     [[nodiscard]] int32_t TokenIndexAt(int32_t offset) const { return FTokens.IndexAt(offset); }
     [[nodiscard]] const std::vector<TSubLexerRange>& SubLexerRanges() const {
@@ -162,17 +166,23 @@ public:
     virtual void Finished();
     virtual void Clear();
 
-    // Ranges of block rules. Handles name ranges stably while others come and go.
+    // Ranges of block rules, named by handles that stay while other ranges come and go.
     [[nodiscard]] int32_t RangeCount() const { return static_cast<int32_t>(FRanges.size()); }
     // Handle of the range at an index of the key-ordered list.
     [[nodiscard]] int32_t RangeHandle(int32_t index) const { return FRanges.at(size_t(index)); }
-    [[nodiscard]] const TTextRange& Range(int32_t handle) const {
-        return FPool.at(size_t(handle)).Range;
+    [[nodiscard]] bool IsRangeHandle(int32_t handle) const {
+        return handle >= 0 && handle < FPool.size();
     }
-    [[nodiscard]] TTextRange& Range(int32_t handle) { return FPool.at(size_t(handle)).Range; }
+    // Throws std::out_of_range for a handle that names no range.
+    [[nodiscard]] const TTextRange& Range(int32_t handle) const {
+        return FPool[CheckHandle(handle)];
+    }
+    [[nodiscard]] TTextRange& Range(int32_t handle) { return FPool[CheckHandle(handle)]; }
     [[nodiscard]] int32_t RangeIndexOf(int32_t handle) const;
     [[nodiscard]] const std::vector<int32_t>& OpenRanges() const { return FOpenRanges; }
     [[nodiscard]] const std::vector<TLineBreak>& LineBreaks() const { return FLineBreaks; }
+    // Queries by handle answer 0, {-1, -1} or "" for a handle that names no range (one
+    // published before an edit whose range was cut back).
     // Number of Parent links above the range.
     [[nodiscard]] int32_t RangeLevel(int32_t handle) const;
     // The handle of the range whose key is the offset, or -1.
@@ -193,6 +203,7 @@ public:
     // ISyntClient: the lexer's definition changed.
     void ResetAnalysis() override { Clear(); }
     void FormatsChanged() override;
+    void LexerDestroyed() override;
 
 protected:
     void AppendToken(const TSyntToken& token) { FTokens.Append(token); }
@@ -200,41 +211,40 @@ protected:
     void CutRangesBack(int32_t K);
     void SetLastScanPos(int32_t p) { FLastScanPos = p; }
     std::vector<TSubLexerRange>& SubLexerRangesRef() { return FSubLexerRanges; }
-    TRangeList<TSyntToken>& TokenListRef() { return FTokens; }
+    TBlockRangeList<TSyntToken>& TokenListRef() { return FTokens; }
     IMemoAnalysisClient* AnalysisOwner() const { return FOwner; }
     void SetFinishedFlag(bool value) { FFinished = value; }
-    // Makes the slots of ranges deleted since the last call reusable.
-    void ReleaseDeletedRanges();
 
 private:
-    struct TPoolEntry {
-        TTextRange Range;
-        uint32_t Serial = 0; // order of making: breaks ties of equal keys
-        bool Used = false;
-    };
     bool OpenRegions(std::string_view text, int32_t P, TSyntAnalyzer& current);
     bool TryOpenRegion(std::string_view text, int32_t P, TSubAnalyzerRule& rule);
     TSyntAnalyzer& CloseRegionsAndFindLexer(std::string_view text, int32_t P);
     void InsertOpen(int32_t handle);
-    void FreeRange(int32_t handle);
+    void CountOpen(int32_t handle, int32_t delta);
+    [[nodiscard]] int32_t CheckHandle(int32_t handle) const {
+        if (!IsRangeHandle(handle)) throw std::out_of_range("range handle");
+        return handle;
+    }
 
     TSyntAnalyzer* FLexer;
+    bool FLexerAlive = true; // false once the lexer told it is going
     TLinesFunc FLines;
     IMemoAnalysisClient* FOwner;
     bool FFinished = false;
     std::vector<TSubLexerRange> FSubLexerRanges;
-    TRangeList<TSyntToken> FTokens;
+    TBlockRangeList<TSyntToken> FTokens;
     int32_t FLastScanPos = 0;
 
-    // Range records. A deleted range's slot is reused only after the next complete analysis
-    // (ReleaseDeletedRanges), since the published sets may still name it until then.
-    std::vector<TPoolEntry> FPool;
-    std::vector<int32_t> FFreeSlots;
-    std::vector<int32_t> FPendingFree;
-    uint32_t FNextSerial = 0;
+    // Range records in the order of making; a handle is the index here. Ranges made at
+    // token K or later are a tail of this order, so a cut-back drops them by truncation.
+    // Handles published by the last complete analysis may name records made again since;
+    // queries check them before use.
+    TBlockVector<TTextRange> FPool;
     std::vector<int32_t> FRanges;     // handles ordered by key (equal keys in order of adding)
     std::vector<int32_t> FOpenRanges; // handles ordered by key; the last is the innermost
-    std::vector<int32_t> FCreated;    // handles in order of making (StartCondIdx ascending)
+    // Number of open ranges of each rule, so that a parent test needs no walk. Lexers have
+    // few block rules, so a short list beats a hash table.
+    std::vector<std::pair<const TTagBlockCondition*, int32_t>> FOpenCount;
     // Closed ranges with the token index at which they closed, in closing order; a range's
     // end indexes never exceed that index, so a cut-back reopens only a tail of this list.
     std::vector<std::pair<int32_t, int32_t>> FClosed;
@@ -277,7 +287,7 @@ public:
         return FLineBreakRanges;
     }
     [[nodiscard]] const std::vector<int32_t>& ActiveRanges() const { return FActiveRanges; }
-    [[nodiscard]] const TRangeList<TSyntToken>& OldTokens() const { return FOldTokens; }
+    [[nodiscard]] const TBlockRangeList<TSyntToken>& OldTokens() const { return FOldTokens; }
     [[nodiscard]] const TChangeFixer& ChangeFixer() const { return FFixer; }
 
     // Caret-dependent highlight; true when ActiveRanges changed.
@@ -309,7 +319,7 @@ private:
     std::unique_ptr<TTimer> FUpdateTimer;   // 1000 ms: deferred UpdateRanges when slow
     bool FBusy = false;
     bool FSlow = false;
-    TRangeList<TSyntToken> FOldTokens;
+    TBlockRangeList<TSyntToken> FOldTokens;
     TChangeFixer FFixer;
     TRangeCollection<TStyledRange> FStyled;
     TRangeCollection<TDynoRange> FDyno;

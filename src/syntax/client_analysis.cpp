@@ -113,7 +113,7 @@ void TClientSyntAnalyzer::CutBack(int32_t offset) {
             r.EndPos = r.CondEndPos = -1;
         }
     }
-    TRangeList<TSyntToken>& tokens = TokenListRef();
+    TBlockRangeList<TSyntToken>& tokens = TokenListRef();
     if (FOldTokens.Count() == 0)
         tokens.ClearFromPos(C, &FOldTokens);
     else
@@ -200,7 +200,6 @@ void TClientSyntAnalyzer::UpdateRanges() {
     FCollapsible.Clear();
     FStaples.Clear();
     FLineBreakRanges.Clear();
-    ReleaseDeletedRanges();
 
     for (const TSubLexerRange& r : SubLexerRanges())
         if (r.EndPos != -1 && r.Rule->Style())
@@ -301,7 +300,7 @@ bool TClientSyntAnalyzer::SetCaretPos(int32_t offset, bool beyondLineEnd) {
 
 int32_t TClientSyntAnalyzer::GetTokenStyles(int32_t offset, std::vector<TStyleEntry>& list) {
     AnalyzeToBounded(offset);
-    const TRangeList<TSyntToken>& tokens = TokenList();
+    const TBlockRangeList<TSyntToken>& tokens = TokenList();
     const int32_t i = tokens.IndexAtOrAfter(offset);
     if (i != -1) {
         const TSyntToken& t = tokens.Items(i);
@@ -370,7 +369,7 @@ int8_t TClientSyntAnalyzer::GetLineCollapseState(int32_t line) const {
     int32_t S0, E0;
     OldLineSpan(line, S0, E0);
     std::vector<TCollapsibleRange> found;
-    FCollapsible.RangesInSpan(found, 0, E0);
+    FCollapsible.RangesInSpan(found, std::max(S0 - 1, 0), E0);
     int8_t result = -3;
     for (const TCollapsibleRange& r : found) {
         if (r.EndPos < S0) continue; // does not touch the line
@@ -390,7 +389,7 @@ int32_t TClientSyntAnalyzer::GetCollapsibleRangeAt(int32_t line) const {
     std::vector<TCollapsibleRange> found;
     FCollapsible.RangesInSpan(found, S0, E0);
     for (const TCollapsibleRange& r : found) {
-        if (r.StartPos < S0 || r.EndPos < E0) continue;
+        if (r.StartPos < S0 || r.EndPos < E0 || !IsRangeHandle(r.Range)) continue;
         const TTextRange& range = Range(r.Range);
         if (range.StartIdx >= 0 && range.StartIdx < TokenCount() &&
             Tokens(range.StartIdx).StartPos == r.StartPos)
@@ -435,7 +434,7 @@ void TClientSyntAnalyzer::GetStaplesInLine(int32_t line, std::vector<TBlockStapl
     int32_t from, to;
     OldLineSpan(line, from, to);
     std::vector<TBlockStaple> found;
-    FStaples.RangesInSpan(found, 0, std::max(to, from + 1));
+    FStaples.RangesInSpan(found, std::max(from - 1, 0), std::max(to, from + 1));
     for (TBlockStaple s : found) {
         if (s.EndPos < from) continue;
         s.StartPos = FFixer.OldToCur(s.StartPos);

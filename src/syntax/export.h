@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kalvet {
@@ -30,7 +31,8 @@ struct TRtfExportOptions {
 // What a stretch of text looks like once its styles are applied.
 struct TTextLook {
     std::string FontName; // code-page bytes
-    int32_t Size = 10;    // points
+    TFontPitch Pitch = TFontPitch::fpDefault;
+    int32_t Size = 10; // points
     TFontStyles Style = 0;
     TColor Color = clWindowText;
     TColor BgColor = clWindow;
@@ -48,15 +50,28 @@ struct TTextLook {
 // style changes nothing; a hidden one makes the text hidden.
 void ApplyStyle(TTextLook& look, const TSyntaxFormat& style);
 
+// The styles an export of the lexer's analysis can meet: the lexer's own, then those of the
+// lexers its sub-lexer rules name (each lexer once), in collection order.
+[[nodiscard]] std::vector<const TSyntaxFormat*> ExportedStyles(const TSyntAnalyzer* lexer);
+
+// Whether text in the font is best shown by a monospace family.
+[[nodiscard]] bool IsFixedPitchFont(std::string_view name, TFontPitch pitch);
+
 // 0xRRGGBB of a colour; system colours take the values of a default desktop scheme,
 // clNone and clDefault read as black.
 [[nodiscard]] uint32_t ColorToRgb(TColor color);
 
+// A capacity for the output of an export: the bytes of the range plus, for its share of
+// the tokens, bytesPerToken each (markup around styled text dominates the output).
+[[nodiscard]] size_t ExportSizeHint(const TSyntMemoStrings& lines,
+                                    const TClientSyntAnalyzer* analysis, TExportRange range,
+                                    size_t bytesPerToken);
+
 // Calls fn for each stretch [from, to) of the range whose styles stay the same, in text
 // order, with the styles that apply there from outermost to innermost: the static range
 // styles in the analysis's collection order, then the token style. Disabled styles are
-// left out, and neighbouring stretches with equal style lists are joined. Without an
-// analysis the whole range is one stretch without styles.
+// left out, and neighbouring stretches with equal style lists are joined. The analysis is
+// completed first; without one the whole range is one stretch without styles.
 using TStyledRunFn =
     std::function<void(int32_t from, int32_t to, const std::vector<const TSyntaxFormat*>& styles)>;
 void ForEachStyledRun(const TSyntMemoStrings& lines, TClientSyntAnalyzer* analysis,

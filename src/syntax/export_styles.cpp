@@ -39,6 +39,22 @@ void ApplyStyle(TTextLook& look, const TSyntaxFormat& style) {
     if (font.Color() != clNone) look.Color = font.Color();
 }
 
+std::vector<const TSyntaxFormat*> ExportedStyles(const TSyntAnalyzer* lexer) {
+    std::vector<const TSyntaxFormat*> styles;
+    std::vector<const TSyntAnalyzer*> lexers;
+    if (lexer) lexers.push_back(lexer);
+    for (size_t i = 0; i < lexers.size(); ++i) {
+        const TSyntAnalyzer& l = *lexers[i];
+        for (int32_t k = 0; k < l.Formats().Count(); ++k) styles.push_back(&l.Formats().Items(k));
+        for (int32_t k = 0; k < l.SubAnalyzers().Count(); ++k) {
+            const TSyntAnalyzer* sub = l.SubAnalyzers().Items(k).SyntAnalyzer();
+            if (sub && std::find(lexers.begin(), lexers.end(), sub) == lexers.end())
+                lexers.push_back(sub);
+        }
+    }
+    return styles;
+}
+
 bool IsFixedPitchFont(std::string_view name, TFontPitch pitch) {
     static constexpr std::array<std::string_view, 6> kFixed = {
         "Courier New", "Courier", "Consolas", "Lucida Console", "Fixedsys", "Terminal"};
@@ -88,6 +104,17 @@ uint32_t ColorToRgb(TColor color) {
         return index < kSystem.size() ? kSystem[index] : 0;
     }
     return ((value & 0xFF) << 16) | (value & 0xFF00) | ((value >> 16) & 0xFF);
+}
+
+size_t ExportSizeHint(const TSyntMemoStrings& lines, const TClientSyntAnalyzer* analysis,
+                      TExportRange range, size_t bytesPerToken) {
+    const int32_t length = lines.TextLength();
+    const int32_t to = range.To < 0 ? length : std::min(range.To, length);
+    const int32_t from = std::clamp(range.From, 0, to);
+    const auto bytes = size_t(to - from);
+    if (!analysis || length == 0) return bytes;
+    const size_t tokens = size_t(analysis->TokenCount()) * bytes / size_t(length);
+    return bytes + tokens * bytesPerToken;
 }
 
 void ForEachStyledRun(const TSyntMemoStrings& lines, TClientSyntAnalyzer* analysis,

@@ -599,6 +599,9 @@ TSyntAnalyzer::~TSyntAnalyzer() {
     for (TSyntCollection* c : std::initializer_list<TSyntCollection*>{&FFormats, &FTokenRules,
                                                                       &FBlockRules, &FSubAnalyzers})
         c->OnChanged = nullptr;
+    const std::vector<ISyntClient*> clients = FClients;
+    FClients.clear();
+    for (ISyntClient* c : clients) c->LexerDestroyed();
     const std::vector<TSyntAnalyzer*> masters = FMasterLexers;
     for (TSyntAnalyzer* master : masters) {
         for (int32_t i = 0; i < master->FSubAnalyzers.Count(); ++i) {

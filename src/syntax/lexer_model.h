@@ -68,6 +68,7 @@ public:
     virtual ~ISyntClient() = default;
     virtual void ResetAnalysis() = 0;  // discard results and analyse again
     virtual void FormatsChanged() = 0; // repaint with the changed styles
+    virtual void LexerDestroyed() = 0; // the lexer is going: drop the results
 };
 
 // ---- collection items ----

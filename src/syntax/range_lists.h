@@ -149,6 +149,48 @@ private:
     [[no_unique_address]] KeyFn key_;
 };
 
+// Lookups over any ordered, non-overlapping sequence of ranges given by count and an
+// accessor get(i); remembered holds the last bisection result between calls.
+
+// The last range that starts at or before offset, -1 when none does. Offsets asked in
+// increasing order are answered from the remembered index without bisection.
+template <class Get>
+[[nodiscard]] int32_t RangeIndexNear(int32_t count, const Get& get, int32_t offset,
+                                     int32_t& remembered) {
+    const int32_t c = remembered;
+    if (c >= 0 && c < count - 1 && offset >= get(c).StartPos) {
+        if (offset < get(c + 1).StartPos) return c;
+        if (c >= count - 2 || offset < get(c + 2).StartPos) return c + 1;
+    }
+    remembered = SearchSorted(
+                     count,
+                     [&get](int32_t i, int32_t pos) {
+                         const auto& r = get(i);
+                         return pos < r.StartPos ? 1 : pos >= r.EndPos ? -1 : 0;
+                     },
+                     offset)
+                     .Index;
+    return remembered;
+}
+
+// The range that contains offset, -1 when none does.
+template <class Get>
+[[nodiscard]] int32_t RangeIndexAt(int32_t count, const Get& get, int32_t offset,
+                                   int32_t& remembered) {
+    const int32_t i = RangeIndexNear(count, get, offset, remembered);
+    return i == -1 || offset < get(i).EndPos ? i : -1;
+}
+
+// The range that contains offset or else the first one after it, -1 when there is none.
+template <class Get>
+[[nodiscard]] int32_t RangeIndexAtOrAfter(int32_t count, const Get& get, int32_t offset,
+                                          int32_t& remembered) {
+    const int32_t i = RangeIndexNear(count, get, offset, remembered);
+    if (i == -1) return count == 0 ? -1 : 0;
+    if (offset < get(i).EndPos) return i;
+    return i < count - 1 ? i + 1 : -1;
+}
+
 // Non-overlapping ranges held by value in ascending order, with lookup by text offset. Two
 // ranges overlap when the later starts before the earlier ends; with Union they also overlap
 // when they touch, so a Union list keeps a gap between neighbours and Add joins touching
@@ -164,6 +206,7 @@ public:
 
     [[nodiscard]] bool Union() const { return union_; }
     [[nodiscard]] int32_t Count() const { return int32_t(items_.size()); }
+
     // Throws std::out_of_range outside [0, Count). Changing the bounds of a range must keep
     // the list ordered and non-overlapping.
     [[nodiscard]] const R& Items(int32_t index) const { return items_[CheckIndex(index)]; }
@@ -252,35 +295,17 @@ public:
     // The last range that starts at or before offset, -1 when none does. Offsets asked in
     // increasing order are answered from the remembered index without bisection.
     [[nodiscard]] int32_t IndexNear(int32_t offset) const {
-        const int32_t count = Count();
-        const int32_t c = remembered_;
-        if (c >= 0 && c < count - 1 && offset >= items_[size_t(c)].StartPos) {
-            if (offset < items_[size_t(c + 1)].StartPos) return c;
-            if (c >= count - 2 || offset < items_[size_t(c + 2)].StartPos) return c + 1;
-        }
-        remembered_ = SearchSorted(
-                          count,
-                          [this](int32_t i, int32_t pos) {
-                              const R& r = items_[size_t(i)];
-                              return pos < r.StartPos ? 1 : pos >= r.EndPos ? -1 : 0;
-                          },
-                          offset)
-                          .Index;
-        return remembered_;
+        return RangeIndexNear(Count(), Getter(), offset, remembered_);
     }
 
     // The range that contains offset, -1 when none does.
     [[nodiscard]] int32_t IndexAt(int32_t offset) const {
-        const int32_t i = IndexNear(offset);
-        return i == -1 || offset < items_[size_t(i)].EndPos ? i : -1;
+        return RangeIndexAt(Count(), Getter(), offset, remembered_);
     }
 
     // The range that contains offset or else the first one after it, -1 when there is none.
     [[nodiscard]] int32_t IndexAtOrAfter(int32_t offset) const {
-        const int32_t i = IndexNear(offset);
-        if (i == -1) return items_.empty() ? -1 : 0;
-        if (offset < items_[size_t(i)].EndPos) return i;
-        return i < Count() - 1 ? i + 1 : -1;
+        return RangeIndexAtOrAfter(Count(), Getter(), offset, remembered_);
     }
 
     // Every range has StartPos <= EndPos, and no two neighbours overlap under the Union rule.
@@ -293,6 +318,9 @@ public:
     }
 
 private:
+    [[nodiscard]] auto Getter() const {
+        return [this](int32_t i) -> const R& { return items_[size_t(i)]; };
+    }
     [[nodiscard]] size_t CheckIndex(int32_t index) const {
         if (index < 0 || index >= Count()) throw std::out_of_range("TRangeList index");
         return size_t(index);

@@ -19,7 +19,12 @@ TParserResults::TParserResults(TSyntAnalyzer& lexer, TLinesFunc lines, IMemoAnal
 }
 
 TParserResults::~TParserResults() {
-    FLexer->RemoveClient(*this);
+    if (FLexerAlive) FLexer->RemoveClient(*this);
+}
+
+void TParserResults::LexerDestroyed() {
+    FLexerAlive = false;
+    if (FOwner) FOwner->AnalysisLexerDestroyed();
 }
 
 std::string_view TParserResults::TokenTextAt(int32_t index) const {
@@ -42,16 +47,13 @@ void TParserResults::Clear() {
     FTokens.Clear();
     FSubLexerRanges.clear();
     FPool.clear();
-    FFreeSlots.clear();
-    FPendingFree.clear();
     FRanges.clear();
     FOpenRanges.clear();
-    FCreated.clear();
+    FOpenCount.clear();
     FClosed.clear();
     FLineBreaks.clear();
     FLastScanPos = 0;
     FFinished = false;
-    FNextSerial = 0;
 }
 
 void TParserResults::Finished() {
@@ -66,6 +68,7 @@ void TParserResults::Finished() {
         TTextRange& r = Range(h);
         if (r.Rule && r.Rule->EndOfTextClose()) {
             r.EndIdx = last;
+            CountOpen(h, -1);
             FClosed.emplace_back(h, last);
         } else {
             stillOpen.push_back(h);
@@ -88,7 +91,9 @@ bool TParserResults::CheckParent(const TRuleCollectionItem& rule) const {
         auto it = FOpenRanges.rbegin();
         if (it != FOpenRanges.rend()) {
             T = Range(*it).Rule;
-            const auto* self = dynamic_cast<const TTagBlockCondition*>(&rule);
+            const bool isBlockRule = rule.Collection().Kind() == TSyntCollection::TKind::BlockRules;
+            const auto* self =
+                isBlockRule ? static_cast<const TTagBlockCondition*>(&rule) : nullptr;
             if (self && self->SelfClose() && T == self) {
                 ++it;
                 T = it != FOpenRanges.rend() ? Range(*it).Rule : nullptr;
@@ -97,8 +102,8 @@ bool TParserResults::CheckParent(const TRuleCollectionItem& rule) const {
         return B == T;
     }
     if (!B) return true;
-    for (auto it = FOpenRanges.rbegin(); it != FOpenRanges.rend(); ++it)
-        if (Range(*it).Rule == B) return true;
+    for (const auto& [rule, count] : FOpenCount)
+        if (rule == B) return count > 0;
     return false;
 }
 
@@ -227,7 +232,8 @@ bool TSyntAnalyzer::MatchToken(TParserResults& results, std::string_view text, i
 
 namespace {
 
-bool ConditionMatches(const TSingleTagCondition& c, const TParserResults& results, int32_t index) {
+bool ConditionMatches(const TSingleTagCondition& c, const TParserResults& results,
+                      std::string_view text, int32_t index) {
     const TTagConditionType type = c.CondType();
     if (c.TokenTypes() != 0) {
         const auto bit = static_cast<uint32_t>(results.TokenTypeAt(index)) % 32;
@@ -236,9 +242,11 @@ bool ConditionMatches(const TSingleTagCondition& c, const TParserResults& result
         if (!M) return type == TTagConditionType::tcNotEqual;
     }
     if (c.TagList().empty()) return type != TTagConditionType::tcNotEqual;
-    const std::string_view text = results.TokenTextAt(index);
-    if (type == TTagConditionType::tcMask) return c.MatchesMask(text);
-    const bool found = c.ContainsTag(text);
+    const TSyntToken& t = results.Tokens(index);
+    const std::string_view tokenText =
+        text.substr(size_t(t.StartPos), size_t(t.EndPos - t.StartPos));
+    if (type == TTagConditionType::tcMask) return c.MatchesMask(tokenText);
+    const bool found = c.ContainsTag(tokenText);
     return type == TTagConditionType::tcNotEqual ? !found : found;
 }
 
@@ -251,7 +259,8 @@ int32_t CondOffset(const TTagBlockCondition& rule) {
 }
 
 // The index of the oldest token matched, or -1 when the conditions fail.
-int32_t CheckConditions(const TTagBlockCondition& rule, const TParserResults& results) {
+int32_t CheckConditions(const TTagBlockCondition& rule, const TParserResults& results,
+                        std::string_view text) {
     const TConditionCollection& conds = rule.ConditionList();
     const int32_t count = conds.Count();
     if (count == 0) return -1;
@@ -268,14 +277,14 @@ int32_t CheckConditions(const TTagBlockCondition& rule, const TParserResults& re
             idx = base - (i - s) - k;
             for (;;) {
                 if (idx < 0) return -1;
-                if (ConditionMatches(conds.Items(i), results, idx)) break;
-                if (!ConditionMatches(skip, results, idx)) return -1;
+                if (ConditionMatches(conds.Items(i), results, text, idx)) break;
+                if (!ConditionMatches(skip, results, text, idx)) return -1;
                 ++k;
                 --idx;
             }
             continue; // matched by condition i already
         }
-        if (idx < 0 || !ConditionMatches(conds.Items(i), results, idx)) return -1;
+        if (idx < 0 || !ConditionMatches(conds.Items(i), results, text, idx)) return -1;
     }
     return N - count - CondOffset(rule) - k + s;
 }
@@ -287,9 +296,22 @@ void TSyntAnalyzer::ApplyBlockRules(TParserResults& results, std::string_view te
     const int32_t N = results.TokenCount();
     for (int32_t r = 0; r < FBlockRules.Count(); ++r) {
         TTagBlockCondition& rule = FBlockRules.Items(r);
+        // Most rules ask for a token type in their newest condition: test that first, as
+        // it is far cheaper than the enabling test (neither has side effects).
+        if (!rule.GrammaRule() && !rule.OnBlockCheck && rule.ConditionList().Count() > 0) {
+            const TSingleTagCondition& c0 = rule.ConditionList().Items(0);
+            const TTagConditionType t0 = c0.CondType();
+            if (c0.TokenTypes() != 0 &&
+                (t0 == TTagConditionType::tcEqual || t0 == TTagConditionType::tcMask)) {
+                const int32_t i0 = N - 1 - CondOffset(rule);
+                if (i0 < 0) continue;
+                const auto bit = static_cast<uint32_t>(results.Tokens(i0).TokenType) % 32;
+                if (!((c0.TokenTypes() >> bit) & 1)) continue;
+            }
+        }
         if (!results.IsRuleEnabled(rule, outerOnly)) continue;
         int32_t oldest = rule.GrammaRule() ? rule.GrammaRule()->MatchOldestIndex(results, text)
-                                           : CheckConditions(rule, results);
+                                           : CheckConditions(rule, results, text);
         bool matched = oldest != -1;
         if (rule.OnBlockCheck) rule.OnBlockCheck(rule, results, matched, oldest, text);
         if (!matched) continue;
@@ -338,24 +360,13 @@ void TSyntAnalyzer::ApplyBlockRules(TParserResults& results, std::string_view te
 // ---- ranges ----
 
 int32_t TParserResults::AddRange(const TTextRange& range) {
-    int32_t handle;
-    if (!FFreeSlots.empty()) {
-        handle = FFreeSlots.back();
-        FFreeSlots.pop_back();
-    } else {
-        handle = static_cast<int32_t>(FPool.size());
-        FPool.emplace_back();
-    }
-    TPoolEntry& entry = FPool[size_t(handle)];
-    entry.Range = range;
-    entry.Serial = FNextSerial++;
-    entry.Used = true;
-    entry.Range.Parent = FOpenRanges.empty() ? -1 : FOpenRanges.back();
+    const int32_t handle = FPool.size();
+    FPool.push_back(range);
+    FPool[handle].Parent = FOpenRanges.empty() ? -1 : FOpenRanges.back();
     // Keys arrive almost in order: search back from the end for the place after equal keys.
     auto pos = FRanges.end();
     while (pos != FRanges.begin() && Range(*(pos - 1)).Key > range.Key) --pos;
     FRanges.insert(pos, handle);
-    FCreated.push_back(handle);
     if (range.EndIdx == -1)
         InsertOpen(handle);
     else
@@ -363,19 +374,29 @@ int32_t TParserResults::AddRange(const TTextRange& range) {
     return handle;
 }
 
+void TParserResults::CountOpen(int32_t handle, int32_t delta) {
+    const TTagBlockCondition* rule = Range(handle).Rule;
+    for (auto& [r, count] : FOpenCount)
+        if (r == rule) {
+            count += delta;
+            return;
+        }
+    FOpenCount.emplace_back(rule, delta);
+}
+
 // Open ranges are ordered by key and, for equal keys, by the order of making, whether a
 // range is new or opened again by a cut-back.
 void TParserResults::InsertOpen(int32_t handle) {
     const int32_t key = Range(handle).Key;
-    const uint32_t serial = FPool[size_t(handle)].Serial;
     auto pos = FOpenRanges.end();
     while (pos != FOpenRanges.begin()) {
         const int32_t prev = *(pos - 1);
         const int32_t prevKey = Range(prev).Key;
-        if (prevKey < key || (prevKey == key && FPool[size_t(prev)].Serial < serial)) break;
+        if (prevKey < key || (prevKey == key && prev < handle)) break;
         --pos;
     }
     FOpenRanges.insert(pos, handle);
+    CountOpen(handle, +1);
 }
 
 bool TParserResults::CloseRange(TTagBlockCondition& rule, int32_t ref) {
@@ -406,6 +427,7 @@ bool TParserResults::CloseRange(TTagBlockCondition& rule, int32_t ref) {
         R.EndIdx = end;
         R.EndCondIdx = ref;
         FClosed.emplace_back(*it, TokenCount() - 1);
+        CountOpen(*it, -1);
         FOpenRanges.erase(std::next(it).base());
         return true;
     }
@@ -418,48 +440,45 @@ void TParserResults::AddLineBreak(TTagBlockCondition& rule, int32_t tokenIndex) 
     FLineBreaks.push_back({tokenIndex, line, TokenCount() - 1, &rule});
 }
 
-void TParserResults::FreeRange(int32_t handle) {
-    FPool[size_t(handle)].Used = false;
-    FPendingFree.push_back(handle);
-}
-
-void TParserResults::ReleaseDeletedRanges() {
-    FFreeSlots.insert(FFreeSlots.end(), FPendingFree.begin(), FPendingFree.end());
-    FPendingFree.clear();
-}
-
 void TParserResults::CutRangesBack(int32_t K) {
-    // Ranges made at token K or later go; they are the tail of the making order.
-    std::vector<int32_t> deleted;
-    while (!FCreated.empty()) {
-        const TTextRange& r = Range(FCreated.back());
-        if (r.StartCondIdx < K && r.StartIdx < K) break;
-        deleted.push_back(FCreated.back());
-        FPool[size_t(FCreated.back())].Used = false;
-        FCreated.pop_back();
+    // Ranges made at token K or later go. A range's start index never passes the token
+    // count at its making, so these are the tail of the making order.
+    int32_t lo = 0, hi = FPool.size();
+    while (lo < hi) {
+        const int32_t mid = lo + (hi - lo) / 2;
+        if (FPool[mid].StartCondIdx < K)
+            lo = mid + 1;
+        else
+            hi = mid;
     }
+    const int32_t kept = lo;
+    const bool deleted = kept < FPool.size();
     // Ranges closed while scanning token K or later open again: scanning from K repeats
     // their closing where it still applies. (Reopening by end index alone would leave a
     // range closed whose closing match is scanned again and then closes a second range.)
     std::vector<int32_t> reopened;
     while (!FClosed.empty() && FClosed.back().second >= K) {
-        const int32_t h = FClosed.back().first;
+        if (FClosed.back().first < kept) reopened.push_back(FClosed.back().first);
         FClosed.pop_back();
-        if (FPool[size_t(h)].Used) reopened.push_back(h);
     }
-    if (!deleted.empty()) {
+    if (deleted) {
+        auto gone = [kept](int32_t h) { return h >= kept; };
         FOpenRanges.erase(std::remove_if(FOpenRanges.begin(), FOpenRanges.end(),
-                                         [this](int32_t h) { return !FPool[size_t(h)].Used; }),
+                                         [&](int32_t h) {
+                                             if (!gone(h)) return false;
+                                             CountOpen(h, -1);
+                                             return true;
+                                         }),
                           FOpenRanges.end());
-        // Deleted ranges lie near the end of the key order.
-        size_t left = deleted.size();
-        for (size_t i = FRanges.size(); i > 0 && left > 0; --i) {
-            if (!FPool[size_t(FRanges[i - 1])].Used) {
-                FRanges.erase(FRanges.begin() + static_cast<std::ptrdiff_t>(i - 1));
-                --left;
-            }
-        }
-        for (int32_t h : deleted) FreeRange(h);
+        // Deleted ranges lie at or near the end of the key order: find where they begin,
+        // then close the gaps in one pass.
+        size_t first = FRanges.size();
+        for (int32_t left = FPool.size() - kept; left > 0 && first > 0; --first)
+            if (gone(FRanges[first - 1])) --left;
+        FRanges.erase(std::remove_if(FRanges.begin() + static_cast<std::ptrdiff_t>(first),
+                                     FRanges.end(), gone),
+                      FRanges.end());
+        FPool.truncate(kept);
     }
     for (int32_t h : reopened) {
         TTextRange& r = Range(h);
@@ -478,6 +497,7 @@ int32_t TParserResults::RangeIndexOf(int32_t handle) const {
 }
 
 int32_t TParserResults::RangeLevel(int32_t handle) const {
+    if (!IsRangeHandle(handle)) return 0;
     int32_t level = 0;
     for (int32_t p = Range(handle).Parent; p != -1; p = Range(p).Parent) ++level;
     return level;
@@ -490,6 +510,7 @@ int32_t TParserResults::FindRangeByStart(int32_t offset) const {
 }
 
 std::pair<int32_t, int32_t> TParserResults::GetRangeBounds(int32_t handle) const {
+    if (!IsRangeHandle(handle)) return {-1, -1};
     const TTextRange& r = Range(handle);
     const int32_t n = TokenCount();
     const int32_t start = r.StartIdx >= 0 && r.StartIdx < n ? Tokens(r.StartIdx).StartPos : r.Key;
@@ -498,6 +519,7 @@ std::pair<int32_t, int32_t> TParserResults::GetRangeBounds(int32_t handle) const
 }
 
 std::string TParserResults::GetCollapsedText(int32_t handle) const {
+    if (!IsRangeHandle(handle)) return {};
     const TTextRange& range = Range(handle);
     if (!range.Rule) return {};
     std::string s = range.Rule->CollapseFmt();

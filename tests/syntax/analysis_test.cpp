@@ -1,6 +1,7 @@
 // Scanning, block rules, ranges, published sets and incremental re-analysis.
 #include "support/analysis_doc.h"
 #include "support/manual_scheduler.h"
+#include "syntax/text_source.h"
 
 #include <gtest/gtest.h>
 
@@ -406,6 +407,50 @@ TEST_F(Library, IdleAnalysisRunsInSlicesAndSurvivesDestruction) {
     doomed.reset(); // its timers go with it
     EXPECT_TRUE(scheduler.RunUntilIdle());
     EXPECT_TRUE(an.IsFinished());
+}
+
+} // namespace
+} // namespace kalvet
+
+namespace kalvet {
+namespace {
+
+struct Editor : IMemoTextClient, IMemoAnalysisClient {
+    std::vector<std::string> events;
+    void TextChanged(TSyntMemoStrings&, int32_t pos, int32_t count, int32_t) override {
+        events.push_back("text " + std::to_string(pos) + " " + std::to_string(count));
+    }
+    void AnalysisRestarted() override { events.push_back("restarted"); }
+    void AnalysisFinished() override { events.push_back("finished"); }
+};
+
+TEST(TextSource, SharesTextAndAnalysisAmongEditors) {
+    test::ManualScheduler scheduler;
+    auto lexer = std::make_unique<TSyntAnalyzer>();
+    TTokenRule& rule = lexer->TokenRules().Add();
+    rule.SetExpression("\\w+");
+    TSyntTextSource source(&scheduler);
+    Editor a, b;
+    source.Attach(&a, &a, &a);
+    source.Attach(&b, &b, nullptr);
+    source.Lines().SetText("one two");
+    source.SetSyntaxAnalyzer(lexer.get());
+    ASSERT_NE(source.Analysis(), nullptr);
+    EXPECT_TRUE(scheduler.RunUntilIdle());
+    EXPECT_EQ(source.Analysis()->TokenCount(), 2);
+    source.Lines().InsertAt(3, " three");
+    // Cut back (the token before the change goes too) before the editors hear of it.
+    EXPECT_EQ(source.Analysis()->TokenCount(), 0);
+    EXPECT_EQ(a.events,
+              (std::vector<std::string>{"text -1 0", "text -1 0", "finished", "text 3 6"}));
+    EXPECT_EQ(b.events.size(), 3u);
+
+    source.Detach(&b);
+    lexer.reset(); // the analysis goes with its lexer
+    EXPECT_EQ(source.Analysis(), nullptr);
+    EXPECT_EQ(a.events.back(), "text -1 0");
+    EXPECT_EQ(b.events.size(), 3u);
+    EXPECT_TRUE(scheduler.RunUntilIdle());
 }
 
 } // namespace

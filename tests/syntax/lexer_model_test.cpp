@@ -11,9 +11,10 @@ namespace kalvet {
 namespace {
 
 struct CountingClient : ISyntClient {
-    int resets = 0, repaints = 0;
+    int resets = 0, repaints = 0, gone = 0;
     void ResetAnalysis() override { ++resets; }
     void FormatsChanged() override { ++repaints; }
+    void LexerDestroyed() override { ++gone; }
 };
 
 TEST(LexerModel, NewLexerAndItemNames) {
@@ -111,14 +112,17 @@ TEST(LexerModel, ChangesReachClientsAndMastersOnceEvenInCycles) {
     EXPECT_TRUE(b.MasterLexers().empty());
 }
 
-TEST(LexerModel, DestroyedLexerIsForgottenByRulesNamingIt) {
+TEST(LexerModel, DestroyedLexerIsForgottenByRulesAndClients) {
     TSyntAnalyzer master;
     TSubAnalyzerRule& rule = master.SubAnalyzers().Add();
+    CountingClient client;
     {
         TSyntAnalyzer inner;
+        inner.AddClient(client);
         rule.SetSyntAnalyzer(&inner);
         EXPECT_EQ(inner.MasterLexers().size(), 1u);
     }
+    EXPECT_EQ(client.gone, 1);
     EXPECT_EQ(rule.SyntAnalyzer(), nullptr);
     auto inner = std::make_unique<TSyntAnalyzer>();
     inner->SubAnalyzers().Add().SetSyntAnalyzer(&master);

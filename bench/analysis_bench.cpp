@@ -1,0 +1,196 @@
+// Analysis speed and memory: AnalyzeAll on real HTML and INI text, the latency of one
+// typed character until the next lines' styles are final, re-analysis in idle slices,
+// and bytes per token and per range. Corpus: KALVET_CORPUS (default /tmp/corpus), made by
+// scripts/bench_corpus.sh.
+#include "syntax/analysis.h"
+#include "syntax/syntax_manager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace kalvet;
+
+std::string CorpusFile(const char* name) {
+    const char* dir = std::getenv("KALVET_CORPUS");
+    return std::string(dir ? dir : "/tmp/corpus") + "/" + name;
+}
+
+TSyntaxManager& Library() {
+    static TSyntaxManager manager;
+    if (manager.LexerCount() == 0) manager.LoadFromText(BuiltinLexerLibrary());
+    return manager;
+}
+
+struct Corpus {
+    const char* file;
+    int lexer;
+};
+const Corpus kHtml{"html_10mb.html", 14};
+const Corpus kIni{"ini_5mb.ini", 11};
+
+bool Load(benchmark::State& state, const Corpus& c, TSyntMemoStrings& lines) {
+    try {
+        lines.LoadFromFile(CorpusFile(c.file));
+        return true;
+    } catch (const std::exception& e) {
+        state.SkipWithError((std::string("corpus missing: ") + e.what()).c_str());
+        return false;
+    }
+}
+
+void BM_AnalyzeAll(benchmark::State& state, const Corpus* c) {
+    TSyntMemoStrings lines;
+    if (!Load(state, *c, lines)) return;
+    TSyntAnalyzer& lexer = Library().Lexers(c->lexer);
+    int32_t tokens = 0, ranges = 0;
+    for (auto _ : state) {
+        auto an = std::make_unique<TClientSyntAnalyzer>(
+            lexer, [&] { return &lines; }, nullptr, nullptr);
+        an->AnalyzeAll();
+        tokens = an->TokenCount();
+        ranges = an->RangeCount();
+        state.PauseTiming(); // freeing the results is not part of analysing
+        an.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * lines.TextLength());
+    state.counters["tokens"] = tokens;
+    state.counters["ranges"] = ranges;
+}
+
+// A scheduler whose clock is real and whose timers are fired by the benchmark loop.
+struct LoopScheduler final : IScheduler {
+    struct Timer final : TTimer {
+        bool on = false;
+        std::function<void()> fn;
+        void SetEnabled(bool e) override { on = e; }
+        bool Enabled() const override { return on; }
+    };
+    std::vector<Timer*> timers;
+    std::unique_ptr<TTimer> CreateTimer(int32_t, std::function<void()> fn) override {
+        auto t = std::make_unique<Timer>();
+        t->fn = std::move(fn);
+        timers.push_back(t.get());
+        return t;
+    }
+    int64_t NowMicros() override {
+        return std::chrono::duration_cast<std::chrono::microseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+    bool InputPending() override { return false; }
+    // Fires enabled timers until none is left (the event loop without waiting).
+    void Drain() {
+        for (bool any = true; any;) {
+            any = false;
+            for (Timer* t : timers)
+                if (t->on) {
+                    any = true;
+                    t->fn();
+                }
+        }
+    }
+};
+
+void BM_AnalyzeInIdleSlices(benchmark::State& state, const Corpus* c) {
+    TSyntMemoStrings lines;
+    if (!Load(state, *c, lines)) return;
+    TSyntAnalyzer& lexer = Library().Lexers(c->lexer);
+    for (auto _ : state) {
+        LoopScheduler scheduler;
+        TClientSyntAnalyzer an(
+            lexer, [&] { return &lines; }, nullptr, &scheduler);
+        scheduler.Drain();
+        if (!an.IsFinished()) state.SkipWithError("idle analysis did not finish");
+    }
+    state.SetBytesProcessed(state.iterations() * lines.TextLength());
+}
+
+// One character typed in the middle, then the next 100 lines made final for painting.
+void BM_EditLatency(benchmark::State& state, const Corpus* c) {
+    TSyntMemoStrings lines;
+    if (!Load(state, *c, lines)) return;
+    TSyntAnalyzer& lexer = Library().Lexers(c->lexer);
+    TClientSyntAnalyzer an(
+        lexer, [&] { return &lines; }, nullptr, nullptr);
+    lines.OnLinesChanged = [&](TSyntMemoStrings&, int32_t pos, int32_t count, int32_t) {
+        an.TextChanged(pos, count);
+    };
+    an.AnalyzeAll();
+    const int32_t line = lines.Count() / 2;
+    double editMicros = 0, scanMicros = 0;
+    auto now = [] { return std::chrono::steady_clock::now(); };
+    for (auto _ : state) {
+        state.PauseTiming();
+        an.AnalyzeAll(); // each iteration starts from a complete analysis
+        state.ResumeTiming();
+        const int32_t at = lines.LineStart(line) + 3;
+        const auto t0 = now();
+        lines.InsertAt(at, "x"); // the text change and the analysis cut-back
+        const auto t1 = now();
+        an.AnalyzeToBounded(lines.LineStart(line + 100));
+        const auto t2 = now();
+        editMicros += std::chrono::duration<double, std::micro>(t1 - t0).count();
+        scanMicros += std::chrono::duration<double, std::micro>(t2 - t1).count();
+        state.PauseTiming();
+        lines.DeleteAt(at, 1);
+        state.ResumeTiming();
+    }
+    state.counters["edit_us"] = editMicros / double(state.iterations());
+    state.counters["scan_us"] = scanMicros / double(state.iterations());
+}
+
+// Memory: resident growth of a child process that analyses the file.
+void BM_Memory(benchmark::State& state, const Corpus* c) {
+    TSyntMemoStrings lines;
+    if (!Load(state, *c, lines)) return;
+    for (auto _ : state) {
+        int pipefd[2];
+        if (::pipe(pipefd) != 0) return;
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            struct rusage before {};
+            ::getrusage(RUSAGE_SELF, &before);
+            TClientSyntAnalyzer an(
+                Library().Lexers(c->lexer), [&] { return &lines; }, nullptr, nullptr);
+            an.AnalyzeAll();
+            struct rusage after {};
+            ::getrusage(RUSAGE_SELF, &after);
+            const int64_t values[3] = {int64_t(after.ru_maxrss - before.ru_maxrss) * 1024,
+                                       an.TokenCount(), an.RangeCount()};
+            (void)!::write(pipefd[1], values, sizeof values);
+            ::_exit(0);
+        }
+        ::close(pipefd[1]);
+        int64_t values[3] = {};
+        (void)!::read(pipefd[0], values, sizeof values);
+        ::close(pipefd[0]);
+        ::waitpid(pid, nullptr, 0);
+        state.counters["growth_MB"] = double(values[0]) / 1e6;
+        state.counters["bytes_per_token"] = double(sizeof(TSyntToken));
+        state.counters["bytes_per_range_record"] = double(sizeof(TTextRange));
+        state.counters["growth_per_token"] = values[1] ? double(values[0]) / double(values[1]) : 0;
+        state.counters["tokens"] = double(values[1]);
+        state.counters["ranges"] = double(values[2]);
+    }
+}
+
+BENCHMARK_CAPTURE(BM_AnalyzeAll, html_10mb, &kHtml)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK_CAPTURE(BM_AnalyzeAll, ini_5mb, &kIni)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK_CAPTURE(BM_AnalyzeInIdleSlices, html_10mb, &kHtml)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3);
+BENCHMARK_CAPTURE(BM_EditLatency, html_10mb, &kHtml)->Unit(benchmark::kMicrosecond)->Iterations(20);
+BENCHMARK_CAPTURE(BM_Memory, html_10mb, &kHtml)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds the benchmark corpus (real C++, HTML, INI and Pascal text from this machine) in
+# ${KALVET_CORPUS:-/tmp/corpus} with the shared recipe beside the repository.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+out=${KALVET_CORPUS:-/tmp/corpus}
+recipe="$here/../shared/bench/make_corpus.sh"
+[ -f "$recipe" ] || { echo "no corpus recipe at $recipe" >&2; exit 1; }
+bash "$recipe" "$out"

@@ -1,0 +1,67 @@
+// Shared text: forwards changes to the analysis and then to every attached editor.
+#include "syntax/text_source.h"
+
+#include <algorithm>
+
+namespace kalvet {
+
+TSyntTextSource::TSyntTextSource(IScheduler* scheduler) : FScheduler(scheduler) {
+    FLines.OnLinesChanged = [this](TSyntMemoStrings& sender, int32_t pos, int32_t count,
+                                   int32_t lineChange) {
+        if (FAnalysis) FAnalysis->TextChanged(pos, count);
+        const std::vector<TClient> clients = FClients;
+        for (const TClient& c : clients)
+            if (c.Text) c.Text->TextChanged(sender, pos, count, lineChange);
+    };
+}
+
+TSyntTextSource::~TSyntTextSource() {
+    FDestroying = true;
+    FAnalysis.reset();
+}
+
+void TSyntTextSource::TellWholeTextChanged() {
+    const std::vector<TClient> clients = FClients;
+    for (const TClient& c : clients)
+        if (c.Text) c.Text->TextChanged(FLines, -1, 0, 0);
+}
+
+void TSyntTextSource::SetSyntaxAnalyzer(TSyntAnalyzer* lexer) {
+    if (lexer == SyntaxAnalyzer()) return;
+    FAnalysis.reset();
+    if (lexer)
+        FAnalysis = std::make_unique<TClientSyntAnalyzer>(
+            *lexer, [this] { return &FLines; }, this, FScheduler);
+    TellWholeTextChanged();
+    if (!FAnalysis) AnalysisFinished();
+}
+
+void TSyntTextSource::AnalysisLexerDestroyed() {
+    FAnalysis.reset();
+    if (!FDestroying) TellWholeTextChanged();
+}
+
+void TSyntTextSource::Attach(void* editor, IMemoTextClient* text, IMemoAnalysisClient* analysis) {
+    Detach(editor);
+    FClients.push_back({editor, text, analysis});
+}
+
+void TSyntTextSource::Detach(void* editor) {
+    FClients.erase(std::remove_if(FClients.begin(), FClients.end(),
+                                  [editor](const TClient& c) { return c.Editor == editor; }),
+                   FClients.end());
+}
+
+void TSyntTextSource::AnalysisRestarted() {
+    const std::vector<TClient> clients = FClients;
+    for (const TClient& c : clients)
+        if (c.Analysis) c.Analysis->AnalysisRestarted();
+}
+
+void TSyntTextSource::AnalysisFinished() {
+    const std::vector<TClient> clients = FClients;
+    for (const TClient& c : clients)
+        if (c.Analysis) c.Analysis->AnalysisFinished();
+}
+
+} // namespace kalvet
