@@ -86,7 +86,6 @@ struct LoopScheduler final : IScheduler {
                    std::chrono::steady_clock::now().time_since_epoch())
             .count();
     }
-    bool InputPending() override { return false; }
     // Fires enabled timers until none is left (the event loop without waiting).
     void Drain() {
         for (bool any = true; any;) {

@@ -29,8 +29,6 @@ public:
                                                               std::function<void()> onTimer) = 0;
     // Monotonic time in microseconds, for the length of idle slices.
     [[nodiscard]] virtual int64_t NowMicros() = 0;
-    // True when user input waits, so that idle work yields at once.
-    [[nodiscard]] virtual bool InputPending() = 0;
 };
 
 } // namespace kalvet

@@ -268,7 +268,7 @@ public:
     void AnalyzeToBounded(int32_t offset);
     void AnalyzeAll();
     void UpdateRanges();
-    // One idle slice: scans until the slice time is used, input waits or the text ends.
+    // One idle slice: scans until the slice time is used or the text ends.
     void IdleAnalysis();
     // Length of an idle slice; MaxSliceTokens > 0 also bounds it by tokens (tests).
     int64_t SliceMicros = 4000;

@@ -168,10 +168,10 @@ void TClientSyntAnalyzer::IdleAnalysis() {
             Finished();
             return;
         }
-        // Checking the clock every few tokens keeps its cost out of the scan.
+        // Checking the clock every few tokens keeps its cost out of the scan. Slices are
+        // short, so waiting input is served within a few milliseconds.
         if ((MaxSliceTokens > 0 && steps >= MaxSliceTokens) ||
-            ((steps & 31) == 0 &&
-             (FScheduler->NowMicros() >= deadline || FScheduler->InputPending())))
+            ((steps & 31) == 0 && FScheduler->NowMicros() >= deadline))
             break;
     }
     FBusy = false;

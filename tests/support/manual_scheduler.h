@@ -37,7 +37,6 @@ public:
         return std::make_unique<Timer>(*this, intervalMs, std::move(onTimer));
     }
     int64_t NowMicros() override { return FNow; }
-    bool InputPending() override { return false; }
 
     // Fires the earliest due timer, if any is due by now; true when one fired.
     bool FireOne() {
