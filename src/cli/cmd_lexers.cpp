@@ -3,6 +3,7 @@
 #include "platform/codepage.h"
 #include "syntax/syntax_manager.h"
 
+#include "text/line_store.h"
 #include <cstdlib>
 #include <iostream>
 
@@ -110,18 +111,43 @@ int RunLxl(const std::vector<std::string>& args) {
         manager.SaveToFile(args[1]);
         return 0;
     }
+    if (args.size() == 3 && args[0] == "lexer") {
+        // One lexer file: reports what a lexer author got wrong, writes the canonical form.
+        TSyntaxManager library;
+        library.LoadFromText(BuiltinLexerLibrary());
+        TLibSyntAnalyzer& lexer = library.AddLexer();
+        std::vector<std::string> skipped;
+        LoadLexerFromText(lexer, ReadFileBytes(args[1]), &skipped);
+        for (const std::string& s : skipped) std::cerr << "skipped: " << s << '\n';
+        for (int32_t i = 0; i < lexer.TokenRules().Count(); ++i) {
+            TTokenRule& rule = lexer.TokenRules().Items(i);
+            if (!rule.IsInvalid()) continue;
+            std::string why = "empty expression";
+            try {
+                rule.RegExpr().Compile();
+            } catch (const std::exception& e) {
+                why = e.what();
+            }
+            std::cerr << "invalid token rule: " << rule.DisplayName() << ": " << why << '\n';
+            skipped.push_back(why);
+        }
+        TSyntMemoStrings out;
+        out.SetText(lexer.SaveToText());
+        out.SaveToFile(args[2]);
+        return skipped.empty() ? 0 : 1;
+    }
     if (args.size() == 3 && args[0] == "roundtrip") {
         manager.LoadFromFile(args[1]);
         manager.SaveToFile(args[2]);
         return 0;
     }
-    return Fail("usage: kalvet-tool lxl export OUT | kalvet-tool lxl roundtrip IN OUT", 2);
+    return Fail("usage: kalvet-tool lxl export OUT | lxl roundtrip IN OUT | lxl lexer IN OUT", 2);
 }
 
 const Subcommand lexers("lexers", "lexers [--library FILE]", &RunLexers);
 const Subcommand lexerFor("lexer-for", "lexer-for FILENAME [--library FILE]", &RunLexerFor);
 const Subcommand menu("menu", "menu [--library FILE] [--current INDEX]", &RunMenu);
-const Subcommand lxl("lxl", "lxl export OUT | lxl roundtrip IN OUT", &RunLxl);
+const Subcommand lxl("lxl", "lxl export OUT | lxl roundtrip IN OUT | lxl lexer IN OUT", &RunLxl);
 
 } // namespace
 } // namespace kalvet::cli

@@ -530,6 +530,20 @@ private:
     static int GLoadingCount;
 };
 
+// A stand-alone holder of styles (the editor's pop-up lists use one).
+class TSyntStyles : public TLoadableComponent {
+public:
+    TSyntStyles() : FStyles(TSyntCollection::TKind::Styles, nullptr) {}
+    TSyntStyles(const TSyntStyles&) = delete;
+    TSyntStyles& operator=(const TSyntStyles&) = delete;
+    static const TClassInfo& StaticClassInfo();
+    [[nodiscard]] const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+    [[nodiscard]] TSyntCollectionOf<TSyntaxFormat>& Styles() { return FStyles; }
+
+private:
+    TSyntCollectionOf<TSyntaxFormat> FStyles;
+};
+
 // The ten default token type names.
 [[nodiscard]] const std::vector<std::string>& DefaultTokenTypeNames();
 

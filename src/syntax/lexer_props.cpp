@@ -377,6 +377,16 @@ const TClassInfo& TComponent::StaticClassInfo() {
     return info;
 }
 
+const TClassInfo& TSyntStyles::StaticClassInfo() {
+    static const TClassInfo info{
+        "TSyntStyles",
+        &TComponent::StaticClassInfo(),
+        {CollProp<TSyntStyles>(
+            "Styles", TSyntaxFormat::StaticClassInfo(),
+            [](TSyntStyles& o) -> TSyntCollectionOf<TSyntaxFormat>& { return o.Styles(); })}};
+    return info;
+}
+
 const TClassInfo& TSyntAnalyzer::StaticClassInfo() {
     using P = Props<TSyntAnalyzer>;
     using L = TSyntAnalyzer;

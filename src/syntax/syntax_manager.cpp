@@ -22,6 +22,50 @@ const TClassInfo& TLibSyntAnalyzer::StaticClassInfo() {
     return info;
 }
 
+// ---- single lexers ----
+
+void LoadLexerFromText(TSyntAnalyzer& lexer, std::string_view text,
+                       std::vector<std::string>* skipped) {
+    const TFormObject root = ParseTextForm(text);
+    if (!SameTextCI(root.ClassName, "TLibSyntAnalyzer") &&
+        !SameTextCI(root.ClassName, "TSyntAnalyzer"))
+        throw ETextFormError(root.Line, 1, "Class " + root.ClassName + " is not a lexer");
+    lexer.BeginLoading();
+    ReadObjectProps(lexer, root.Properties, skipped);
+    auto* lib = dynamic_cast<TLibSyntAnalyzer*>(&lexer);
+    for (int32_t i = 0; i < lexer.SubAnalyzers().Count(); ++i) {
+        TSubAnalyzerRule& rule = lexer.SubAnalyzers().Items(i);
+        const std::string name = rule.LoadingSyntAnalyzerName();
+        TSyntAnalyzer* target =
+            name.empty() || !lib || !lib->Parent() ? nullptr : lib->Parent()->FindLexerByName(name);
+        rule.SetSyntAnalyzer(target);
+    }
+    lexer.Loaded();
+}
+
+std::string SaveLexerToText(TSyntAnalyzer& lexer) {
+    TFormObject object;
+    object.Name = lexer.Name;
+    object.ClassName = std::string(lexer.ClassInfo().Name);
+    WriteObjectProps(lexer, object.Properties);
+    return WriteTextForm(object);
+}
+
+void TLibSyntAnalyzer::LoadFromText(std::string_view text) {
+    try {
+        LoadLexerFromText(*this, text);
+    } catch (const std::exception& e) {
+        if (Loading()) Loaded();
+        if (OnLoadError)
+            OnLoadError("Lexer loading error", "Error occurs during loading lexer \"" +
+                                                   LexerName() + "\". Error:\r\n" + e.what());
+    }
+}
+
+std::string TLibSyntAnalyzer::SaveToText() {
+    return SaveLexerToText(*this);
+}
+
 const TClassInfo& TSyntaxManager::StaticClassInfo() {
     static const TClassInfo info{
         "TSyntaxManager", &TComponent::StaticClassInfo(), {[] {

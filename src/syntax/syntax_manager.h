@@ -42,6 +42,14 @@ public:
     // The library the lexer belongs to; nullptr when it has none.
     [[nodiscard]] TSyntaxManager* Parent() const { return FParent; }
 
+    // Loads one lexer object in the text form. An error is not thrown: it is shown through
+    // OnLoadError ("Lexer loading error") and the lexer keeps what was read before it.
+    void LoadFromText(std::string_view text);
+    [[nodiscard]] std::string SaveToText();
+    // Shows a message box (caption, text); set by the main window.
+    static inline std::function<void(const std::string& caption, const std::string& text)>
+        OnLoadError;
+
 private:
     friend class TSyntaxManager;
     TSyntaxManager* FParent = nullptr;
@@ -112,6 +120,14 @@ private:
     std::string FMenuPlainText = "Plain Text";
     std::vector<std::string> FSkipped;
 };
+
+// One lexer in the text form ("object Name: ClassName" ... "end"). Loading throws
+// ETextFormError for text that cannot be read or is not a lexer object; bad properties
+// are skipped (listed in skipped when given). Sub-lexer references resolve in the lexer's
+// library, when it has one.
+void LoadLexerFromText(TSyntAnalyzer& lexer, std::string_view text,
+                       std::vector<std::string>* skipped = nullptr);
+[[nodiscard]] std::string SaveLexerToText(TSyntAnalyzer& lexer);
 
 // The built-in lexer library in the text form, as compiled into the program.
 [[nodiscard]] std::string_view BuiltinLexerLibrary();

@@ -233,3 +233,46 @@ TEST(SyntaxManager, FilesAndModified) {
 
 } // namespace
 } // namespace kalvet
+
+namespace kalvet {
+namespace {
+
+TEST(SingleLexer, SaveLoadAndReportedErrors) {
+    TSyntaxManager library;
+    library.LoadFromText(BuiltinLexerLibrary());
+    const std::string ini = library.Lexers(11).SaveToText();
+    EXPECT_EQ(ini.substr(0, 40), "object SyntAnalyzer7: TLibSyntAnalyzer\r\n");
+    TLibSyntAnalyzer& copy = library.AddLexer("Copy");
+    copy.LoadFromText(ini);
+    EXPECT_EQ(copy.TokenRules().Count(), 7);
+    EXPECT_EQ(copy.DefaultStyle(), &copy.Formats().Items(0));
+
+    std::vector<std::pair<std::string, std::string>> shown;
+    TLibSyntAnalyzer::OnLoadError = [&](const std::string& caption, const std::string& text) {
+        shown.emplace_back(caption, text);
+    };
+    copy.LoadFromText("object X: TButton\nend\n");
+    copy.LoadFromText("object X: TLibSyntAnalyzer\n  LexerName = 'Broken'\n  Tag = \n");
+    TLibSyntAnalyzer::OnLoadError = nullptr;
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].first, "Lexer loading error");
+    EXPECT_EQ(shown[0].second.substr(0, 49),
+              "Error occurs during loading lexer \"Ini\". Error:\r\n");
+    EXPECT_NE(shown[0].second.find("\r\nLine 1"), std::string::npos);
+    EXPECT_FALSE(copy.Loading());
+    EXPECT_EQ(copy.TokenRules().Count(), 7); // the broken text changed nothing it did not reach
+}
+
+TEST(SingleLexer, StandAloneStylesHolder) {
+    TSyntStyles holder;
+    TSyntaxFormat& s = holder.Styles().Add();
+    EXPECT_EQ(s.DisplayName(), "Style 1");
+    int changes = 0;
+    s.OnChange = [&] { ++changes; };
+    s.SetBgColor(clRed);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(holder.ClassInfo().FindProp("Styles")->Kind, TPropKind::Collection);
+}
+
+} // namespace
+} // namespace kalvet
