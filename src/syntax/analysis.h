@@ -274,6 +274,8 @@ public:
     int64_t SliceMicros = 4000;
     int32_t MaxSliceTokens = 0;
     [[nodiscard]] bool Busy() const { return FBusy; }
+    // Shows a message box (caption, text) when an idle slice fails; set by the program.
+    std::function<void(const std::string& caption, const std::string& text)> OnIdleError;
     [[nodiscard]] bool Slow() const { return FSlow; }
 
     // Published sets.

@@ -161,18 +161,25 @@ void TClientSyntAnalyzer::IdleAnalysis() {
     const std::string_view text = Text();
     const int64_t deadline = FScheduler->NowMicros() + SliceMicros;
     int32_t P = 0;
-    for (int32_t steps = 1;; ++steps) {
-        P = std::max(P, NextScanPos());
-        if (NextToken(text, P)) {
-            FBusy = false;
-            Finished();
-            return;
+    try {
+        for (int32_t steps = 1;; ++steps) {
+            P = std::max(P, NextScanPos());
+            if (NextToken(text, P)) {
+                FBusy = false;
+                Finished();
+                return;
+            }
+            // Checking the clock every few tokens keeps its cost out of the scan. Slices
+            // are short, so waiting input is served within a few milliseconds.
+            if ((MaxSliceTokens > 0 && steps >= MaxSliceTokens) ||
+                ((steps & 31) == 0 && FScheduler->NowMicros() >= deadline))
+                break;
         }
-        // Checking the clock every few tokens keeps its cost out of the scan. Slices are
-        // short, so waiting input is served within a few milliseconds.
-        if ((MaxSliceTokens > 0 && steps >= MaxSliceTokens) ||
-            ((steps & 31) == 0 && FScheduler->NowMicros() >= deadline))
-            break;
+    } catch (const std::exception&) {
+        // The idle loop ends; the next text change or reset starts it again.
+        FBusy = false;
+        if (OnIdleError) OnIdleError("Error", "Error while idle");
+        return;
     }
     FBusy = false;
     FContinueTimer->SetEnabled(true);

@@ -424,6 +424,30 @@ struct Editor : IMemoTextClient, IMemoAnalysisClient {
     void AnalysisFinished() override { events.push_back("finished"); }
 };
 
+TEST(IdleAnalysis, AFailingSliceIsReportedAndWaitsForTheNextChange) {
+    test::ManualScheduler scheduler;
+    TSyntAnalyzer lexer;
+    TTokenRule& rule = lexer.TokenRules().Add();
+    rule.SetExpression("\\w+");
+    bool fail = true;
+    rule.OnMatchToken = [&](TTokenRule&, TParserResults&, int32_t&, int32_t, std::string_view) {
+        if (fail) throw std::runtime_error("broken handler");
+    };
+    test::Doc doc(lexer, "one two", &scheduler);
+    std::vector<std::string> shown;
+    doc.an->OnIdleError = [&](const std::string& caption, const std::string& text) {
+        shown.push_back(caption + ": " + text);
+    };
+    EXPECT_TRUE(scheduler.RunUntilIdle());
+    EXPECT_EQ(shown, std::vector<std::string>{"Error: Error while idle"});
+    EXPECT_FALSE(doc.an->IsFinished());
+    fail = false;
+    doc.lines.InsertAt(0, "x");
+    EXPECT_TRUE(scheduler.RunUntilIdle());
+    EXPECT_TRUE(doc.an->IsFinished());
+    EXPECT_EQ(doc.an->TokenCount(), 2);
+}
+
 TEST(TextSource, SharesTextAndAnalysisAmongEditors) {
     test::ManualScheduler scheduler;
     auto lexer = std::make_unique<TSyntAnalyzer>();
