@@ -80,14 +80,14 @@ TEST_P(Incremental, RandomEditsEndAsAFreshAnalysis) {
 
 INSTANTIATE_TEST_SUITE_P(
     RealFiles, Incremental,
-    ::testing::Values(Case{"sample.html",
+    ::testing::Values(Case{"lexers/14_html.html",
                            14,
                            {"<", ">", "</td>", "<b>x</b>", "\"", "<!--", "-->", "=", " a=1", "\r\n",
                             "&amp;", "zz"}},
-                      Case{"sample.ini",
+                      Case{"lexers/11_ini.ini",
                            11,
                            {"[", "]", "[S]\r\n", "=", "k=v\r\n", ";", "\r\n", "1.5", "x", "2e9"}}),
-    [](const auto& info) { return std::string(info.param.file[7] == 'h' ? "Html" : "Ini"); });
+    [](const auto& info) { return std::string(info.param.lexer == 14 ? "Html" : "Ini"); });
 
 } // namespace
 } // namespace kalvet
