@@ -114,7 +114,6 @@ int RunLxl(const std::vector<std::string>& args) {
     if (args.size() == 3 && args[0] == "lexer") {
         // One lexer file: reports what a lexer author got wrong, writes the canonical form.
         TSyntaxManager library;
-        library.LoadFromText(BuiltinLexerLibrary());
         TLibSyntAnalyzer& lexer = library.AddLexer();
         std::vector<std::string> skipped;
         LoadLexerFromText(lexer, ReadFileBytes(args[1]), &skipped);

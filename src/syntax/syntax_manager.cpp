@@ -30,9 +30,13 @@ void LoadLexerFromText(TSyntAnalyzer& lexer, std::string_view text,
     if (!SameTextCI(root.ClassName, "TLibSyntAnalyzer") &&
         !SameTextCI(root.ClassName, "TSyntAnalyzer"))
         throw ETextFormError(root.Line, 1, "Class " + root.ClassName + " is not a lexer");
+    auto* lib = dynamic_cast<TLibSyntAnalyzer*>(&lexer);
+    // The object's name is taken unless another lexer of the library bears it.
+    const TSyntAnalyzer* namesake =
+        lib && lib->Parent() ? lib->Parent()->FindLexerByName(root.Name) : nullptr;
+    if (!root.Name.empty() && (!namesake || namesake == &lexer)) lexer.Name = root.Name;
     lexer.BeginLoading();
     ReadObjectProps(lexer, root.Properties, skipped);
-    auto* lib = dynamic_cast<TLibSyntAnalyzer*>(&lexer);
     for (int32_t i = 0; i < lexer.SubAnalyzers().Count(); ++i) {
         TSubAnalyzerRule& rule = lexer.SubAnalyzers().Items(i);
         const std::string name = rule.LoadingSyntAnalyzerName();
