@@ -3,6 +3,7 @@
 #include "syntax/lexer_model.h"
 
 #include "platform/codepage.h"
+#include "syntax/grammar.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -474,6 +475,14 @@ void TTagBlockCondition::SetTreeGroupStyle(const std::string& name) {
     SetRef(FTreeGroupStyle, name, TSyntCollection::TKind::Styles);
 }
 
+void TTagBlockCondition::SetGrammaRuleName(const std::string& name) {
+    if (FGrammaRuleName == name) return;
+    FGrammaRuleName = name;
+    const TSyntAnalyzer* owner = SyntOwner();
+    FGrammaRule = owner ? owner->Gramma().FindRule(name) : nullptr;
+    Changed();
+}
+
 void TTagBlockCondition::ItemLoaded() {
     TRuleCollectionItem::ItemLoaded();
     ResolveRef(FBlockEnd, TSyntCollection::TKind::BlockRules);
@@ -592,6 +601,10 @@ TSyntAnalyzer::TSyntAnalyzer()
     for (TSyntCollection* c : std::initializer_list<TSyntCollection*>{&FFormats, &FTokenRules,
                                                                       &FBlockRules, &FSubAnalyzers})
         c->OnChanged = [this, c](TSyntCollectionItem* item) { CollectionChanged(*c, item); };
+    // While loading, Loaded compiles once everything is read.
+    FGramma.OnChange = [this] {
+        if (!Loading()) CompileGramma();
+    };
 }
 
 TSyntAnalyzer::~TSyntAnalyzer() {
@@ -620,7 +633,16 @@ TSyntAnalyzer::~TSyntAnalyzer() {
 void TSyntAnalyzer::SetTokenTypeNames(const std::vector<std::string>& v) {
     if (v == FTokenTypeNames) return;
     FTokenTypeNames = v;
+    if (!Loading()) CompileGramma();
     Changed();
+}
+
+void TSyntAnalyzer::CompileGramma() {
+    FGramma.CompileGrammar(FTokenTypeNames);
+    for (int32_t i = 0; i < FBlockRules.Count(); ++i) {
+        TTagBlockCondition& rule = FBlockRules.Items(i);
+        rule.SetGrammaRule(FGramma.FindRule(rule.GrammaRuleName()));
+    }
 }
 
 std::string TSyntAnalyzer::StyleRefName(const TItemRef& ref) const {
@@ -741,8 +763,9 @@ void TSyntAnalyzer::RemoveMasterIfUnused(TSyntAnalyzer* master) {
 
 void TSyntAnalyzer::CollectionChanged(TSyntCollection& collection, TSyntCollectionItem* item) {
     ResetClients();
-    if (!item && !Loading()) {
-        // Whole-collection changes may have removed items that others refer to.
+    if (!item) {
+        // Whole-collection changes may have removed items that others refer to (also while
+        // loading, when reading a collection replaces its items).
         auto dropRules = [](TSyntCollection& rules) {
             for (int32_t i = 0; i < rules.Count(); ++i)
                 static_cast<TRuleCollectionItem&>(rules.Items(i)).DropStaleRefs();
@@ -801,6 +824,7 @@ void TSyntAnalyzer::Assign(const TSyntAnalyzer& source) {
             FBlockRules.Items(i).SetBlockEnd(source.FBlockRules.Items(i).BlockEnd());
             FBlockRules.Items(i).SetBlockName(source.FBlockRules.Items(i).BlockName());
         }
+        CompileGramma();
     } catch (...) {
         FCopying = false;
         throw;
@@ -834,6 +858,7 @@ void TSyntAnalyzer::Loaded() {
     for (TSyntCollection* c : std::initializer_list<TSyntCollection*>{&FFormats, &FBlockRules,
                                                                       &FTokenRules, &FSubAnalyzers})
         c->AllItemsLoaded();
+    CompileGramma();
 }
 
 } // namespace kalvet

@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kalvet {
@@ -20,6 +22,8 @@ class TSyntAnalyzer;
 class TSyntCollection;
 class TParserResults;
 class IGrammarRule;
+class ITokenSource;
+class TParserRule;
 struct TSyntToken;
 class TSyntaxFormat;
 class TTagBlockCondition;
@@ -377,6 +381,9 @@ public:
     // A grammar rule that decides the rule instead of its condition list, or nullptr.
     [[nodiscard]] const IGrammarRule* GrammaRule() const { return FGrammaRule; }
     void SetGrammaRule(const IGrammarRule* rule) { FGrammaRule = rule; }
+    // Setting the name binds the rule of that name in the lexer's grammar at once.
+    [[nodiscard]] const std::string& GrammaRuleName() const { return FGrammaRuleName; }
+    void SetGrammaRuleName(const std::string& name);
 
     // May override the result of the test and the oldest matched token index.
     std::function<void(TTagBlockCondition& rule, TParserResults& results, bool& matched,
@@ -419,7 +426,6 @@ private:                                                                        
     KALVET_RULE_FIELD(std::string, CollapseFmt, {})
     KALVET_RULE_FIELD(bool, SelfClose, false)
     KALVET_RULE_FIELD(bool, NoEndRule, false)
-    KALVET_RULE_FIELD(std::string, GrammaRuleName, {})
     KALVET_RULE_FIELD(int32_t, TokenType, -1)
     KALVET_RULE_FIELD(int32_t, TreeItemImage, -1)
     KALVET_RULE_FIELD(int32_t, TreeGroupImage, -1)
@@ -429,6 +435,7 @@ private:
     TTagBlockType FBlockType = TTagBlockType::btRangeStart;
     TConditionCollection FConditionList;
     TItemRef FBlockEnd, FTreeItemStyle, FTreeGroupStyle;
+    std::string FGrammaRuleName;
     const IGrammarRule* FGrammaRule = nullptr;
 };
 
@@ -491,10 +498,11 @@ private:
     std::vector<std::unique_ptr<TCodeTemplate>> FItems;
 };
 
-// The grammar text of a lexer; compiled by the grammar analyzer.
+// The grammar text of a lexer and the rules compiled from it (grammar.h, grammar.cpp).
 class TGrammaAnalyzer : public TPersistent {
 public:
-    TGrammaAnalyzer() = default;
+    TGrammaAnalyzer();
+    ~TGrammaAnalyzer() override;
     TGrammaAnalyzer(const TGrammaAnalyzer&) = delete;
     TGrammaAnalyzer& operator=(const TGrammaAnalyzer&) = delete;
     static const TClassInfo& StaticClassInfo();
@@ -503,8 +511,30 @@ public:
     void SetGramma(const std::string& text);
     std::function<void()> OnChange;
 
+    // Rebuilds the rules from the text; a rule that does not parse is dropped with all
+    // rules after it. The old rules are freed: a lexer compiles through CompileGramma,
+    // which binds its block rules again.
+    void CompileGrammar(const std::vector<std::string>& tokenTypeNames);
+    [[nodiscard]] int32_t RuleCount() const { return static_cast<int32_t>(FRules.size()); }
+    [[nodiscard]] TParserRule& Rules(int32_t index) const { return *FRules.at(size_t(index)); }
+    // The first rule whose name equals name ignoring case; nullptr for none or an empty name.
+    [[nodiscard]] TParserRule* FindRule(std::string_view name) const;
+    [[nodiscard]] TParserRule* Root() const { return FRoot; }
+    [[nodiscard]] TParserRule* Skip() const { return FSkip; }
+    // Matches the rule backwards from the token at startIndex: the index of the oldest token
+    // of the match, or -1 (no match, endless recursion, or the work bound reached).
+    [[nodiscard]] int32_t MatchGrammarRule(int32_t startIndex, const TParserRule& rule,
+                                           const TParserResults& results) const;
+    [[nodiscard]] int32_t MatchGrammarRule(int32_t startIndex, const TParserRule& rule,
+                                           const ITokenSource& tokens) const;
+
 private:
     std::string FGramma;
+    std::vector<std::unique_ptr<TParserRule>> FRules;
+    TParserRule* FRoot = nullptr;
+    TParserRule* FSkip = nullptr;
+    // The (token index, rule) pairs being matched, kept between matches for its capacity.
+    mutable std::vector<std::pair<int32_t, const TParserRule*>> FActive;
 };
 
 // A component: a named object with a Tag. The name is stored in the object header.
@@ -629,8 +659,12 @@ public:
                             bool outerOnly, TSyntToken& token);
     // Evaluates the block rules after a token was appended.
     virtual void ApplyBlockRules(TParserResults& results, std::string_view text, bool outerOnly);
-    // End of loading: resolves names, converts the obsolete default style.
+    // End of loading: resolves names, converts the obsolete default style, compiles the
+    // grammar.
     virtual void Loaded();
+    // Compiles Gramma with TokenTypeNames and binds every block rule to the grammar rule
+    // named by its GrammaRuleName.
+    void CompileGramma();
 
 private:
     friend class TSubAnalyzerRule;

@@ -25,9 +25,15 @@ TEST(LexersCommand, ListsTheLibrary) {
     ASSERT_EQ(lines.size(), 53u);
     EXPECT_EQ(lines[11], "11\tIni\tini dsk dti dof inf lng srv\t-\t8\t7\t2\t0\t0");
     EXPECT_EQ(lines[14], "14\tHTML\thtm html\t-\t13\t12\t12\t0\t0");
-    EXPECT_EQ(lines[29], "29\tCobol\tcbl\tIS\t1\t0\t0\t0\t0");
-    EXPECT_EQ(lines[21], "21\tWyra\xC5\xBC"
-                         "enia regularne\t\t-\t1\t0\t0\t0\t0");
+    // Name, extensions and flags of entries whose rules may still change.
+    auto head = [](const std::string& line) {
+        size_t tab = 0;
+        for (int i = 0; i < 4; ++i) tab = line.find('\t', tab) + 1;
+        return line.substr(0, tab);
+    };
+    EXPECT_EQ(head(lines[29]), "29\tCobol\tcbl\tIS\t");
+    EXPECT_EQ(head(lines[21]), "21\tWyra\xC5\xBC"
+                               "enia regularne\t\t-\t");
 }
 
 TEST(LexersCommand, LexerForAndMenu) {

@@ -79,8 +79,8 @@ TEST(LexerModel, ReferencesFollowRenamesAndDropOnDelete) {
 }
 
 TEST(LexerModel, ChangesReachClientsAndMastersOnceEvenInCycles) {
+    CountingClient ca, cb; // outlive the lexers that hold them
     TSyntAnalyzer a, b;
-    CountingClient ca, cb;
     a.AddClient(ca);
     b.AddClient(cb);
     // a names b and b names a: each is the other's master.
@@ -151,8 +151,8 @@ TEST(LexerModel, AssignCopiesTheWholeDefinitionWithOwnReferences) {
     source.CodeTemplates().Add().Name = "for";
     source.Gramma().SetGramma("G");
 
-    TSyntAnalyzer copy;
     CountingClient client;
+    TSyntAnalyzer copy;
     copy.AddClient(client);
     copy.Assign(source);
     EXPECT_EQ(client.resets, 1);

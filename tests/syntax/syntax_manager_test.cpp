@@ -276,3 +276,23 @@ TEST(SingleLexer, StandAloneStylesHolder) {
 
 } // namespace
 } // namespace kalvet
+
+namespace kalvet {
+namespace {
+
+TEST(SingleLexer, ReadStylesReplaceTheDefaultOnesAndTheirReferences) {
+    // The new lexer's "Marked block" style is replaced by the file's styles; the lexer must
+    // not keep naming it.
+    TSyntaxManager library;
+    library.LoadFromText("object R: TSyntaxManager\n"
+                         "  object L: TLibSyntAnalyzer\n"
+                         "    Formats = <item DisplayName = 'Other' end>\n"
+                         "  end\n"
+                         "end\n");
+    EXPECT_EQ(library.Lexers(0).MarkedBlockStyle(), "");
+    EXPECT_EQ(library.Lexers(0).MarkedBlock(), nullptr);
+    EXPECT_EQ(library.SaveToText().find("MarkedBlockStyle"), std::string::npos);
+}
+
+} // namespace
+} // namespace kalvet

@@ -1,0 +1,54 @@
+// Compiles arbitrary grammar text and matches every compiled rule backwards from each token of
+// an arbitrary token sequence; checks that answers are -1 or a token index not after the start.
+#include "syntax/grammar.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// Tokens from bytes: the low four bits give the type, the high four a text.
+class FuzzTokens final : public kalvet::ITokenSource {
+public:
+    explicit FuzzTokens(std::string_view bytes) {
+        for (char c : bytes.substr(0, 64)) FTokens.push_back(static_cast<uint8_t>(c));
+    }
+    int32_t TokenCount() const override { return static_cast<int32_t>(FTokens.size()); }
+    int32_t TokenTypeAt(int32_t index) const override { return FTokens.at(size_t(index)) & 15; }
+    std::string_view TokenTextAt(int32_t index) const override {
+        static const std::string_view kTexts[16] = {"(",     ")", "a", "A",    "b",   ";",
+                                                    "begin", "x", "=", "//",   "end", "",
+                                                    "'",     "1", ",", "BEGIN"};
+        return kTexts[FTokens.at(size_t(index)) >> 4];
+    }
+
+private:
+    std::vector<uint8_t> FTokens;
+};
+
+} // namespace
+
+// Input: grammar text, a zero byte, then the token bytes.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const size_t split = input.find('\0');
+    const std::string text(input.substr(0, split));
+    const FuzzTokens tokens(split == std::string_view::npos ? std::string_view()
+                                                            : input.substr(split + 1));
+    kalvet::TGrammaAnalyzer grammar;
+    grammar.SetGramma(text);
+    grammar.CompileGrammar({"Unknown", "Comment", "Identifier", "Symbol", "a", "B"});
+    for (int32_t r = 0; r < grammar.RuleCount() && r < 16; ++r) {
+        const kalvet::TParserRule& rule = grammar.Rules(r);
+        if (grammar.FindRule(rule.Name()) == nullptr) std::abort();
+        (void)rule.IsValid();
+        for (int32_t start = -1; start <= tokens.TokenCount(); ++start) {
+            const int32_t oldest = grammar.MatchGrammarRule(start, rule, tokens);
+            if (oldest < -1 || oldest > start) std::abort();
+        }
+    }
+    return 0;
+}

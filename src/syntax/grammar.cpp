@@ -1,0 +1,388 @@
+// Grammar rules: compiling the grammar text (tokenized by a private lexer of the engine, parsed
+// by recursive descent) and matching a rule backwards over the newest tokens.
+#include "syntax/grammar.h"
+
+#include "platform/codepage.h"
+
+namespace kalvet {
+
+// ---- model ----
+
+TParserRuleItem::~TParserRuleItem() = default;
+
+bool TParserRuleItem::IsValid() const {
+    switch (FKind) {
+    case ikText:
+    case ikTextNoCase:
+        return !FText.empty();
+    case ikTokenType:
+        return FTokenTypeIndex != -1;
+    case ikRule:
+        return FRule != nullptr;
+    }
+    return false;
+}
+
+bool TParserRuleBranch::IsValid() const {
+    for (const auto& item : FItems)
+        if (!item->IsValid()) return false;
+    return true;
+}
+
+bool TParserRule::IsValid() const {
+    for (const auto& branch : FBranches)
+        if (!branch->IsValid()) return false;
+    return FBranches.size() > 1 || (FBranches.size() == 1 && FBranches[0]->Count() > 0);
+}
+
+int32_t TParserRule::MatchOldestIndex(const TParserResults& results, std::string_view) const {
+    return FGrammar->MatchGrammarRule(results.TokenCount() - 1, *this, results);
+}
+
+// ---- compiling ----
+
+namespace {
+
+// Token types of the grammar text, in the priority in which the private lexer tries them.
+enum TGrammaTokenType : int32_t {
+    gtComment = 0,
+    gtText = 1,       // "text"
+    gtTextNoCase = 2, // 'text'
+    gtTypeName = 3,   // <name>
+    gtName = 4,
+    gtEqual = 5,
+    gtOr = 6,
+    gtEnd = 7,
+    gtRepeat = 8,
+    gtOpen = 9,
+    gtClose = 10
+};
+
+struct TGrammaToken {
+    int32_t Type;
+    std::string Text;
+};
+
+// Tokenizes the grammar text with a private lexer of the twelve grammar token rules; comments
+// are left out, as the parser passes over them everywhere.
+std::vector<TGrammaToken> TokenizeGrammar(const std::string& text) {
+    struct TRuleDef {
+        const char* Expression;
+        int32_t Type;
+    };
+    static const TRuleDef kRules[] = {
+        {"//.*", gtComment},   {"(?s)/\\*.*?(\\*/|\\Z)", gtComment},
+        {"\".*?\"", gtText},   {"'.*?'", gtTextNoCase},
+        {"<.*?>", gtTypeName}, {"\\w+", gtName},
+        {"=", gtEqual},        {"\\|", gtOr},
+        {";", gtEnd},          {"[\\*\\+\\?]", gtRepeat},
+        {"[\\(]", gtOpen},     {"[\\)]", gtClose},
+    };
+    TSyntAnalyzer lexer;
+    for (const TRuleDef& def : kRules) {
+        TTokenRule& rule = lexer.TokenRules().Add();
+        rule.SetExpression(def.Expression);
+        rule.SetTokenType(def.Type);
+    }
+    TSyntMemoStrings lines;
+    lines.SetText(text);
+    TClientSyntAnalyzer analysis(
+        lexer, [&lines] { return &lines; }, nullptr, nullptr);
+    analysis.AnalyzeAll();
+    std::vector<TGrammaToken> tokens;
+    tokens.reserve(size_t(analysis.TokenCount()));
+    for (int32_t i = 0; i < analysis.TokenCount(); ++i)
+        if (analysis.TokenTypeAt(i) != gtComment)
+            tokens.push_back({analysis.TokenTypeAt(i), std::string(analysis.TokenTextAt(i))});
+    return tokens;
+}
+
+} // namespace
+
+// Recursive-descent parser over the grammar tokens, and the linking of names.
+class TGrammaCompiler {
+public:
+    TGrammaCompiler(const TGrammaAnalyzer& grammar, std::vector<TGrammaToken> tokens)
+        : FGrammar(grammar), FTokens(std::move(tokens)) {}
+
+    [[nodiscard]] bool AtEnd() const { return FPos >= FTokens.size(); }
+
+    // A rule "name = branch | ... [;]"; nullptr when it does not parse.
+    std::unique_ptr<TParserRule> ParseNamedRule(int32_t index) {
+        if (TypeAt(FPos) != gtName || TypeAt(FPos + 1) != gtEqual) return nullptr;
+        auto rule = std::make_unique<TParserRule>(FGrammar);
+        rule->FName = FTokens[FPos].Text;
+        rule->FIndex = index;
+        FPos += 2;
+        return ParseBranches(std::move(rule));
+    }
+
+    static void Link(TParserRule& rule, const TGrammaAnalyzer& grammar,
+                     const std::vector<std::string>& typeNames) {
+        for (const auto& branch : rule.FBranches)
+            for (const auto& item : branch->FItems) {
+                if (item->FKind == ikTokenType) {
+                    item->FTokenTypeIndex = -1;
+                    for (size_t i = 0; i < typeNames.size(); ++i)
+                        if (SameTextCI(typeNames[i], item->FText)) {
+                            item->FTokenTypeIndex = static_cast<int32_t>(i);
+                            break;
+                        }
+                } else if (item->FKind == ikRule) {
+                    if (item->FOwnedRule)
+                        Link(*item->FOwnedRule, grammar, typeNames);
+                    else
+                        item->FRule = grammar.FindRule(item->FText);
+                }
+            }
+    }
+
+private:
+    [[nodiscard]] int32_t TypeAt(size_t pos) const {
+        return pos < FTokens.size() ? FTokens[pos].Type : -1;
+    }
+
+    // Branches separated by "|"; ";" is consumed and ends the rule, anything else ends it
+    // without being consumed.
+    std::unique_ptr<TParserRule> ParseBranches(std::unique_ptr<TParserRule> rule) {
+        for (;;) {
+            auto branch = std::make_unique<TParserRuleBranch>(*rule);
+            if (!ParseBranch(*branch)) return nullptr;
+            rule->FBranches.push_back(std::move(branch));
+            const int32_t t = TypeAt(FPos);
+            if (t == gtOr) {
+                ++FPos;
+                continue;
+            }
+            if (t == gtEnd) ++FPos;
+            return rule;
+        }
+    }
+
+    // Items up to ";", "|" or ")"; a rule name followed by "=" starts the next rule and
+    // ends the branch. Anything else, or the end of the text, fails.
+    bool ParseBranch(TParserRuleBranch& branch) {
+        size_t plainName = SIZE_MAX; // position of the last item when it is a bare name
+        for (;;) {
+            const int32_t t = TypeAt(FPos);
+            if (t == gtEnd || t == gtOr || t == gtClose) return true;
+            if (t == gtEqual && plainName != SIZE_MAX) {
+                FPos = plainName;
+                branch.FItems.pop_back();
+                return true;
+            }
+            auto item = std::make_unique<TParserRuleItem>(branch);
+            const size_t start = FPos;
+            if (!ParseTerm(*item)) return false;
+            plainName = item->FKind == ikRule && !item->FOwnedRule ? start : SIZE_MAX;
+            if (TypeAt(FPos) == gtRepeat) {
+                const char mark = FTokens[FPos].Text[0];
+                if (mark == '+') item->FMaxCount = -1;
+                if (mark == '?') item->FMinCount = 0;
+                if (mark == '*') {
+                    item->FMinCount = 0;
+                    item->FMaxCount = -1;
+                }
+                ++FPos;
+                plainName = SIZE_MAX;
+            }
+            branch.FItems.push_back(std::move(item));
+        }
+    }
+
+    bool ParseTerm(TParserRuleItem& item) {
+        const int32_t t = TypeAt(FPos);
+        static const std::string kNone;
+        const std::string& text = t >= 0 ? FTokens[FPos].Text : kNone;
+        switch (t) {
+        case gtText:
+        case gtTextNoCase:
+            if (text.size() < 3) return false;
+            item.FKind = t == gtText ? ikText : ikTextNoCase;
+            item.FText = text.substr(1, text.size() - 2);
+            ++FPos;
+            return true;
+        case gtTypeName:
+            item.FKind = ikTokenType;
+            item.FText = text.substr(1, text.size() - 2);
+            ++FPos;
+            return true;
+        case gtName:
+            item.FKind = ikRule;
+            item.FText = text;
+            ++FPos;
+            return true;
+        case gtOpen: {
+            ++FPos;
+            auto group = ParseBranches(std::make_unique<TParserRule>(FGrammar));
+            if (!group || TypeAt(FPos) != gtClose) return false;
+            ++FPos;
+            item.FKind = ikRule;
+            item.FOwnedRule = std::move(group);
+            item.FRule = item.FOwnedRule.get();
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+    const TGrammaAnalyzer& FGrammar;
+    std::vector<TGrammaToken> FTokens;
+    size_t FPos = 0;
+};
+
+TGrammaAnalyzer::TGrammaAnalyzer() = default;
+TGrammaAnalyzer::~TGrammaAnalyzer() = default;
+
+void TGrammaAnalyzer::CompileGrammar(const std::vector<std::string>& tokenTypeNames) {
+    FRoot = nullptr;
+    FSkip = nullptr;
+    FRules.clear();
+    TGrammaCompiler compiler(*this, TokenizeGrammar(FGramma));
+    while (!compiler.AtEnd()) {
+        std::unique_ptr<TParserRule> rule = compiler.ParseNamedRule(RuleCount());
+        if (!rule) break;
+        FRules.push_back(std::move(rule));
+    }
+    for (const auto& rule : FRules) TGrammaCompiler::Link(*rule, *this, tokenTypeNames);
+    FRoot = FindRule("Root");
+    FSkip = FindRule("Skip");
+}
+
+TParserRule* TGrammaAnalyzer::FindRule(std::string_view name) const {
+    if (name.empty()) return nullptr;
+    for (const auto& rule : FRules)
+        if (SameTextCI(rule->Name(), name)) return rule.get();
+    return nullptr;
+}
+
+// ---- matching ----
+
+namespace {
+
+// Hostile grammars end in a failed match: nested rule matches are at most this deep (a left
+// recursion scans back one token a level), and one match enters rules at most this often.
+constexpr size_t kMaxMatchDepth = 1000;
+constexpr int32_t kMaxRuleEntries = 100000;
+
+// One backward match. Branches are tried last first and items last first, each repeated
+// greedily; the result of a match is the index of its oldest token, which is the oldest
+// token of the last node the match collected (-1 when it collected none).
+class TGrammaMatcher {
+public:
+    TGrammaMatcher(const TParserRule* skip, const ITokenSource& tokens,
+                   std::vector<std::pair<int32_t, const TParserRule*>>& active, int32_t start)
+        : FSkip(skip), FTokens(tokens), FCount(tokens.TokenCount()), FActive(active),
+          FIndex(start) {
+        FActive.clear();
+    }
+
+    int32_t Run(const TParserRule& rule) {
+        int32_t oldest = -1;
+        if (!MatchRule(rule, oldest) || FAborted) return -1;
+        return oldest;
+    }
+
+private:
+    bool MatchRule(const TParserRule& rule, int32_t& oldest) {
+        if (++FEntries > kMaxRuleEntries || FActive.size() >= kMaxMatchDepth) {
+            FAborted = true;
+            return false;
+        }
+        // "Circular stack": the rule is already being matched at this token.
+        for (const auto& [index, r] : FActive)
+            if (index == FIndex && r == &rule) {
+                FAborted = true;
+                return false;
+            }
+        FActive.emplace_back(FIndex, &rule);
+        bool matched = false;
+        for (int32_t b = rule.Count() - 1; b >= 0 && !matched && !FAborted; --b)
+            matched = MatchBranch(rule.Branches(b), oldest);
+        FActive.pop_back();
+        return matched && !FAborted;
+    }
+
+    bool MatchBranch(const TParserRuleBranch& branch, int32_t& oldest) {
+        if (branch.Count() == 0) return false;
+        const int32_t saved = FIndex;
+        int32_t last = -1;
+        for (int32_t i = branch.Count() - 1; i >= 0; --i) {
+            const TParserRuleItem& item = branch.Items(i);
+            int32_t count = 0;
+            while (item.MaxCount() < 0 || count < item.MaxCount()) {
+                const int32_t before = FIndex;
+                int32_t o = -1;
+                if (!MatchItem(item, o)) break;
+                ++count;
+                last = o;
+                // A match that took no token would repeat the same way for ever.
+                if (FIndex == before) break;
+            }
+            if (FAborted) return false;
+            if (count < item.MinCount()) {
+                FIndex = saved;
+                return false;
+            }
+        }
+        oldest = last;
+        return true;
+    }
+
+    bool MatchItem(const TParserRuleItem& item, int32_t& oldest) {
+        if (FIndex < 0 || FIndex >= FCount) return false;
+        switch (item.Kind()) {
+        case ikRule:
+            if (!item.Rule()) { // an unresolved name fails the whole match
+                FAborted = true;
+                return false;
+            }
+            return MatchRule(*item.Rule(), oldest);
+        case ikText:
+            if (FTokens.TokenTextAt(FIndex) != item.Text()) return false;
+            break;
+        case ikTextNoCase:
+            if (!SameTextCI(FTokens.TokenTextAt(FIndex), item.Text())) return false;
+            break;
+        case ikTokenType:
+            if (item.TokenTypeIndex() == -1 ||
+                (item.TokenTypeIndex() != 0 &&
+                 item.TokenTypeIndex() != FTokens.TokenTypeAt(FIndex)))
+                return false;
+            break;
+        }
+        oldest = FIndex--;
+        if (FSkip && !FSkipping) {
+            FSkipping = true;
+            int32_t skipped = -1;
+            MatchRule(*FSkip, skipped);
+            FSkipping = false;
+            if (FAborted) return false;
+        }
+        return true;
+    }
+
+    const TParserRule* FSkip;
+    const ITokenSource& FTokens;
+    const int32_t FCount;
+    std::vector<std::pair<int32_t, const TParserRule*>>& FActive;
+    int32_t FIndex;
+    int32_t FEntries = 0;
+    bool FSkipping = false;
+    bool FAborted = false;
+};
+
+} // namespace
+
+int32_t TGrammaAnalyzer::MatchGrammarRule(int32_t startIndex, const TParserRule& rule,
+                                          const ITokenSource& tokens) const {
+    return TGrammaMatcher(FSkip, tokens, FActive, startIndex).Run(rule);
+}
+
+int32_t TGrammaAnalyzer::MatchGrammarRule(int32_t startIndex, const TParserRule& rule,
+                                          const TParserResults& results) const {
+    return MatchGrammarRule(startIndex, rule, TResultsTokenSource(results));
+}
+
+} // namespace kalvet

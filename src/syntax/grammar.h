@@ -1,0 +1,131 @@
+// Grammar rules of a lexer: the rules, branches and items compiled from the grammar text, and
+// the token sources the backward matcher reads (TGrammaAnalyzer itself is in lexer_model.h).
+#pragma once
+
+#include "syntax/analysis.h"
+#include "syntax/lexer_model.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kalvet {
+
+class TParserRule;
+class TParserRuleBranch;
+class TGrammaCompiler;
+
+// The tokens a grammar rule is matched over.
+class ITokenSource {
+public:
+    virtual ~ITokenSource() = default;
+    [[nodiscard]] virtual int32_t TokenCount() const = 0;
+    [[nodiscard]] virtual int32_t TokenTypeAt(int32_t index) const = 0;
+    [[nodiscard]] virtual std::string_view TokenTextAt(int32_t index) const = 0;
+};
+
+// The tokens of analysis results as a token source.
+class TResultsTokenSource final : public ITokenSource {
+public:
+    explicit TResultsTokenSource(const TParserResults& results) : FResults(results) {}
+    [[nodiscard]] int32_t TokenCount() const override { return FResults.TokenCount(); }
+    [[nodiscard]] int32_t TokenTypeAt(int32_t index) const override {
+        return FResults.TokenTypeAt(index);
+    }
+    [[nodiscard]] std::string_view TokenTextAt(int32_t index) const override {
+        return FResults.TokenTextAt(index);
+    }
+
+private:
+    const TParserResults& FResults;
+};
+
+// Kinds of a rule item.
+enum TParserItemKind : int32_t {
+    ikText = 0,       // "text": the token text, case compared
+    ikTextNoCase = 1, // 'text': the token text, case ignored
+    ikTokenType = 2,  // <TypeName>: the token type
+    ikRule = 3        // a rule by name, or a group written in parentheses
+};
+
+class TParserRuleItem {
+public:
+    explicit TParserRuleItem(TParserRuleBranch& branch) : FBranch(&branch) {}
+    TParserRuleItem(const TParserRuleItem&) = delete;
+    TParserRuleItem& operator=(const TParserRuleItem&) = delete;
+    ~TParserRuleItem();
+
+    [[nodiscard]] TParserRuleBranch& Branch() const { return *FBranch; }
+    [[nodiscard]] TParserItemKind Kind() const { return FKind; }
+    // Text without quotes, type name without brackets, or rule name (empty for a group).
+    [[nodiscard]] const std::string& Text() const { return FText; }
+    // Position of the type name in the token type names; -1 when not linked.
+    [[nodiscard]] int32_t TokenTypeIndex() const { return FTokenTypeIndex; }
+    [[nodiscard]] TParserRule* Rule() const { return FRule; }
+    // Whether the item owns its rule (a group).
+    [[nodiscard]] bool OwnsRule() const { return FOwnedRule != nullptr; }
+    [[nodiscard]] int32_t MinCount() const { return FMinCount; }
+    // -1: unbounded.
+    [[nodiscard]] int32_t MaxCount() const { return FMaxCount; }
+    [[nodiscard]] bool IsValid() const;
+
+private:
+    friend class TGrammaCompiler;
+    TParserRuleBranch* FBranch;
+    TParserItemKind FKind = ikText;
+    std::string FText;
+    int32_t FTokenTypeIndex = -1;
+    TParserRule* FRule = nullptr;
+    std::unique_ptr<TParserRule> FOwnedRule;
+    int32_t FMinCount = 1;
+    int32_t FMaxCount = 1;
+};
+
+class TParserRuleBranch {
+public:
+    explicit TParserRuleBranch(TParserRule& rule) : FRule(&rule) {}
+    TParserRuleBranch(const TParserRuleBranch&) = delete;
+    TParserRuleBranch& operator=(const TParserRuleBranch&) = delete;
+
+    [[nodiscard]] TParserRule& Rule() const { return *FRule; }
+    [[nodiscard]] int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
+    [[nodiscard]] TParserRuleItem& Items(int32_t index) const { return *FItems.at(size_t(index)); }
+    [[nodiscard]] bool IsValid() const;
+
+private:
+    friend class TGrammaCompiler;
+    TParserRule* FRule;
+    std::vector<std::unique_ptr<TParserRuleItem>> FItems;
+};
+
+// A named rule of the grammar, or a group (no name, index 0). A block rule binds to a named
+// rule and matches it backwards from the newest token.
+class TParserRule final : public IGrammarRule {
+public:
+    explicit TParserRule(const TGrammaAnalyzer& grammar) : FGrammar(&grammar) {}
+    TParserRule(const TParserRule&) = delete;
+    TParserRule& operator=(const TParserRule&) = delete;
+
+    [[nodiscard]] const std::string& Name() const { return FName; }
+    [[nodiscard]] int32_t Index() const { return FIndex; }
+    [[nodiscard]] int32_t Count() const { return static_cast<int32_t>(FBranches.size()); }
+    [[nodiscard]] TParserRuleBranch& Branches(int32_t index) const {
+        return *FBranches.at(size_t(index));
+    }
+    // Valid branches, and more than one branch or one branch with items.
+    [[nodiscard]] bool IsValid() const;
+
+    [[nodiscard]] int32_t MatchOldestIndex(const TParserResults& results,
+                                           std::string_view text) const override;
+
+private:
+    friend class TGrammaCompiler;
+    const TGrammaAnalyzer* FGrammar;
+    std::string FName;
+    int32_t FIndex = 0;
+    std::vector<std::unique_ptr<TParserRuleBranch>> FBranches;
+};
+
+} // namespace kalvet
