@@ -229,15 +229,15 @@ private:
                 ParseCharSet(group, first, last, mods);
                 break;
             case '.':
-                ParseQuantifier(Append(group, first, last, Spec(mods & rmSingleLine ? '.' : ':')),
-                                mods);
+                ParseQuantifier(
+                    Append(group, first, last, SpecialNode(mods & rmSingleLine ? '.' : ':')), mods);
                 break;
             case '^':
-                Append(group, first, last, Spec(mods & rmMultiLine ? '^' : 'A'));
+                Append(group, first, last, SpecialNode(mods & rmMultiLine ? '^' : 'A'));
                 NextChar(mods);
                 break;
             case '$':
-                Append(group, first, last, Spec(mods & rmMultiLine ? '$' : 'Z'));
+                Append(group, first, last, SpecialNode(mods & rmMultiLine ? '$' : 'Z'));
                 NextChar(mods);
                 break;
             case '\\':
@@ -264,7 +264,7 @@ private:
         return node;
     }
 
-    static Node Spec(char kind) {
+    static Node SpecialNode(char kind) {
         Node node;
         node.type = NodeType::SpecCheck;
         node.kind = kind;
@@ -296,7 +296,7 @@ private:
             node.group = g;
             node.ignoreCase = (mods & rmIgnoreCase) != 0;
         } else if (std::string_view("ABDSWZbdsw").find(c) != std::string_view::npos) {
-            node = Spec(c);
+            node = SpecialNode(c);
         } else {
             node = Literal(uint8_t(c), mods);
         }

@@ -1,6 +1,6 @@
 -- Payroll package for the HR schema
 SET SERVEROUTPUT ON
-/* Package specification:
+/* Package interface part:
    declarations only */
 CREATE OR REPLACE PACKAGE payroll AS
   c_rate CONSTANT NUMBER(5, 2) := 12.5;
