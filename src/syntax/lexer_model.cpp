@@ -823,7 +823,11 @@ void TSyntAnalyzer::Assign(const TSyntAnalyzer& source) {
         for (int32_t i = 0; i < FBlockRules.Count() && i < source.FBlockRules.Count(); ++i) {
             FBlockRules.Items(i).SetBlockEnd(source.FBlockRules.Items(i).BlockEnd());
             FBlockRules.Items(i).SetBlockName(source.FBlockRules.Items(i).BlockName());
+            FBlockRules.Items(i).OnBlockCheck = source.FBlockRules.Items(i).OnBlockCheck;
         }
+        // Events are bound in code and go with the items they belong to.
+        for (int32_t i = 0; i < FTokenRules.Count() && i < source.FTokenRules.Count(); ++i)
+            FTokenRules.Items(i).OnMatchToken = source.FTokenRules.Items(i).OnMatchToken;
         CompileGramma();
     } catch (...) {
         FCopying = false;
