@@ -1,0 +1,35 @@
+//PAYRUN   JOB (ACCT01,'DEPT 42'),'MONTHLY PAYROLL',CLASS=A,
+//             MSGCLASS=X,NOTIFY=&SYSUID,REGION=0M
+//*--------------------------------------------------------------
+//* Monthly payroll: sort the wage file, then run the summary.
+//*--------------------------------------------------------------
+/*JOBPARM LINES=200
+//         JCLLIB ORDER=(PROD.PROCLIB,TEST.PROCLIB)
+//CLEANUP  PROC HLQ=PROD
+//DEL1     EXEC PGM=IEFBR14
+//OLDOUT   DD DSN=&HLQ..PAYROLL.REPORT,DISP=(MOD,DELETE,DELETE),
+//             SPACE=(TRK,(1,1))
+//         PEND
+//SORT1    EXEC PGM=SORT,PARM='SIZE=MAX'   sort by department
+//SYSOUT   DD SYSOUT=*
+//SORTIN   DD DSN=PROD.WAGES.MASTER,DISP=SHR
+//SORTOUT  DD DSN=&&SORTED,DISP=(NEW,PASS),
+//             SPACE=(CYL,(5,2),RLSE),UNIT=SYSDA
+//SYSIN    DD *
+  SORT FIELDS=(1,4,CH,A,5,6,PD,D)
+  OMIT COND=(11,1,CH,EQ,C'X')
+/*
+//         IF (SORT1.RC = 0) THEN
+//SUMMARY  EXEC PGM=PAYSUM,COND=(4,LT)
+//STEPLIB  DD DSN=PROD.LOADLIB,DISP=SHR
+//WAGES    DD DSN=&&SORTED,DISP=(OLD,DELETE)
+//REPORT   DD SYSOUT=A,DCB=(RECFM=FBA,LRECL=133)
+//         ELSE
+//FAILED   EXEC PGM=IEBGENER
+//SYSUT1   DD DATA,DLM=@@
+PAYROLL SORT FAILED - CHECK 'SORT1' OUTPUT
+@@
+//SYSUT2   DD SYSOUT=*
+//         ENDIF
+//CLEAN    EXEC CLEANUP,HLQ=TEST
+//
