@@ -1,0 +1,37 @@
+// free-form RPG sample
+ctl-opt dftactgrp(*no) option(*srcstmt);
+dcl-s total packed(11:2) inz(0);
+dcl-s name varchar(50) inz('O''Brien');
+dcl-c RATE 0.075;
+dcl-pr CalcTax packed(11:2);
+  amount packed(11:2) const;
+end-pr;
+
+dcl-proc CalcTax export;
+  dcl-pi *n packed(11:2);
+    amount packed(11:2) const;
+  end-pi;
+  dcl-s i int(10);
+  for i = 1 to 10 by 2;
+    if amount > 100 and i <> 3;
+      amount = amount * (1 + RATE);
+    elseif amount = 0;
+      leave;
+    else;
+      dow amount < 1000;
+        amount += 12.5;
+      enddo;
+    endif;
+  endfor;
+  select;
+    when amount = x'00';
+      dsply 'zero';
+    other;
+      monitor;
+        amount = amount / i;
+      on-error;
+        amount = 0;
+      endmon;
+  endsl;
+  return amount;
+end-proc;
