@@ -4,6 +4,7 @@
 
 #include "platform/graphics.h"
 #include "regex/regex.h"
+#include "settings/component.h"
 #include "settings/font.h"
 #include "settings/properties.h"
 
@@ -535,15 +536,6 @@ private:
     TParserRule* FSkip = nullptr;
     // The (token index, rule) pairs being matched, kept between matches for its capacity.
     mutable std::vector<std::pair<int32_t, const TParserRule*>> FActive;
-};
-
-// A component: a named object with a Tag. The name is stored in the object header.
-class TComponent : public TPersistent {
-public:
-    static const TClassInfo& StaticClassInfo();
-    [[nodiscard]] const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
-    std::string Name;
-    int32_t Tag = 0;
 };
 
 // A component that saves and loads itself with its children in the text form.

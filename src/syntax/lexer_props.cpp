@@ -1,5 +1,6 @@
 // Published property tables of the lexer model, in the order in which lexer library
 // files store them.
+#include "settings/prop_builders.h"
 #include "syntax/lexer_model.h"
 
 #include <climits>
@@ -25,51 +26,6 @@ const TEnumInfo kHighlightPosInfo{
     {"cpAny", "cpBound", "cpBoundTag", "cpRange", "cpBoundTagBegin", "cpOutOfRange"}};
 const TEnumInfo kTagConditionTypeInfo{"TTagConditionType",
                                       {"tcEqual", "tcNotEqual", "tcMask", "tcSkip"}};
-
-namespace {
-
-// Property-table shorthands for one class C.
-template <class C>
-struct Props {
-    template <class G, class S>
-    static TPropInfo Bool(std::string_view name, G get, S set, bool def) {
-        return IntPropDef<C>(
-            name, TPropKind::Boolean, [get](const C& o) { return get(o) ? 1 : 0; },
-            [set](C& o, int64_t v) { set(o, v != 0); }, def ? 1 : 0);
-    }
-    template <class G, class S>
-    static TPropInfo Int(std::string_view name, G get, S set, std::optional<int64_t> def) {
-        auto setter = [set](C& o, int64_t v) {
-            if (v < INT32_MIN || v > INT32_MAX) throw EPropertyError("Integer out of range");
-            set(o, static_cast<int32_t>(v));
-        };
-        if (def) return IntPropDef<C>(name, TPropKind::Integer, get, setter, *def);
-        return IntProp<C>(name, TPropKind::Integer, get, setter);
-    }
-    template <class E, class G, class S>
-    static TPropInfo Enum(std::string_view name, const TEnumInfo& info, G get, S set, E def) {
-        return IntPropDef<C>(
-            name, TPropKind::Enumeration, [get](const C& o) { return int64_t(get(o)); },
-            [set, &info](C& o, int64_t v) {
-                if (v < 0 || v >= int64_t(info.Names.size()))
-                    throw EPropertyError("Invalid value of " + std::string(info.TypeName));
-                set(o, static_cast<E>(v));
-            },
-            int64_t(def), &info);
-    }
-    template <class G, class S>
-    static TPropInfo Color(std::string_view name, G get, S set, TColor def) {
-        return IntPropDef<C>(
-            name, TPropKind::Color, get, [set](C& o, int64_t v) { set(o, static_cast<TColor>(v)); },
-            def);
-    }
-    template <class G, class S>
-    static TPropInfo Str(std::string_view name, G get, S set) {
-        return StrProp<C>(name, get, set);
-    }
-};
-
-} // namespace
 
 const TClassInfo& TSyntCollectionItem::StaticClassInfo() {
     using P = Props<TSyntCollectionItem>;
@@ -365,15 +321,6 @@ const TClassInfo& TGrammaAnalyzer::StaticClassInfo() {
         {StrProp<TGrammaAnalyzer>(
             "Gramma", [](const TGrammaAnalyzer& o) -> const std::string& { return o.Gramma(); },
             [](TGrammaAnalyzer& o, const std::string& v) { o.SetGramma(v); })}};
-    return info;
-}
-
-const TClassInfo& TComponent::StaticClassInfo() {
-    static const TClassInfo info{"TComponent",
-                                 nullptr,
-                                 {Props<TComponent>::Int(
-                                     "Tag", [](const TComponent& o) { return o.Tag; },
-                                     [](TComponent& o, int32_t v) { o.Tag = v; }, 0)}};
     return info;
 }
 
