@@ -12,6 +12,7 @@
 #include <iterator>
 #include <limits>
 #include <ostream>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -289,6 +290,49 @@ void TSyntMemoStrings::DeleteAt(int32_t Offset, int32_t Count) {
         FLineStarts.erase(first, keep);
     }
     Notify(Offset, -Count, this->Count() - oldCount);
+}
+
+void TSyntMemoStrings::ApplyEdits(const std::vector<TTextEdit>& Edits) {
+    int64_t newLength = TextLength();
+    for (size_t i = 0; i < Edits.size(); ++i) {
+        const TTextEdit& e = Edits[i];
+        const int64_t limit = i == 0 ? TextLength() : Edits[i - 1].Pos;
+        if (e.Pos < 0 || e.Count < 0 || int64_t(e.Pos) + e.Count > limit)
+            throw std::invalid_argument("Edits overlap or leave the text");
+        newLength += int64_t(e.Text.size()) - e.Count;
+    }
+    if (newLength > kMaxTextLength)
+        throw EListError("Text too long (" + std::to_string(newLength) + " characters)");
+    // Lines each edit takes away and adds, counted on the old text before it is replaced.
+    std::vector<std::pair<int32_t, int32_t>> lineChange(Edits.size());
+    std::vector<int32_t> starts;
+    for (size_t i = 0; i < Edits.size(); ++i) {
+        const TTextEdit& e = Edits[i];
+        ScanLineStarts(e.Text, starts);
+        int32_t gained = starts.empty() ? 0 : int32_t(starts.size()) - 1;
+        if (!e.Text.empty() && IsLineBreakChar(e.Text.back())) ++gained;
+        const std::string_view old(FText.data() + e.Pos, size_t(e.Count));
+        ScanLineStarts(old, starts);
+        int32_t lost = starts.empty() ? 0 : int32_t(starts.size()) - 1;
+        if (!old.empty() && IsLineBreakChar(old.back())) ++lost;
+        lineChange[i] = {lost, gained};
+    }
+    std::string result;
+    result.reserve(size_t(newLength));
+    size_t cursor = 0;
+    for (auto it = Edits.rbegin(); it != Edits.rend(); ++it) {
+        result.append(FText, cursor, size_t(it->Pos) - cursor);
+        result += it->Text;
+        cursor = size_t(it->Pos) + size_t(it->Count);
+    }
+    result.append(FText, cursor, std::string::npos);
+    FText.swap(result);
+    RebuildLineIndex();
+    for (size_t i = 0; i < Edits.size(); ++i) {
+        const TTextEdit& e = Edits[i];
+        if (e.Count > 0) Notify(e.Pos, -e.Count, -lineChange[i].first);
+        if (!e.Text.empty()) Notify(e.Pos, int32_t(e.Text.size()), lineChange[i].second);
+    }
 }
 
 void TSyntMemoStrings::RebuildLineIndex() {

@@ -39,6 +39,13 @@ public:
     virtual ~TUndoRecord() = default;
 };
 
+// One change of a batch: Count characters at Pos replaced by Text.
+struct TTextEdit {
+    int32_t Pos = 0;
+    int32_t Count = 0;
+    std::string Text;
+};
+
 class TSyntMemoStrings;
 using TTextChangedEvent =
     std::function<void(TSyntMemoStrings& Sender, int32_t Pos, int32_t Count, int32_t LineChange)>;
@@ -102,6 +109,11 @@ public:
     [[nodiscard]] TPoint OffsetToPos(int32_t Offset) const;
     void InsertAt(int32_t Offset, std::string_view S);
     void DeleteAt(int32_t Offset, int32_t Count);
+    // Applies edits listed from the highest position down, as if one after another, in one
+    // pass over the text (many edits of a large text cost one copy, not one each). Each
+    // edit must end at or before the start of the edit listed before it; std::invalid_argument
+    // otherwise. Listeners hear each edit in list order: its deletion, then its insertion.
+    void ApplyEdits(const std::vector<TTextEdit>& Edits);
     void RebuildLineIndex();
 
     [[nodiscard]] const std::vector<int32_t>& LineStarts() const { return FLineStarts; }

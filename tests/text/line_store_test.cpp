@@ -260,6 +260,29 @@ TEST(LineStore, NotificationsOfOffsetOperations) {
     EXPECT_EQ(r.changes.back(), (Change{1, -1, 0}));
 }
 
+// A batch of edits ends where the same edits applied one by one end, and listeners hear
+// each edit in list order.
+TEST(LineStore, BatchedEditsMatchSequentialOnes) {
+    const std::vector<TTextEdit> edits = {
+        {13, 0, "\r\nend"}, {9, 2, "X"}, {5, 0, "  "}, {2, 3, ""}, {0, 0, "> "}};
+    Recorder batch, single;
+    batch.lines.SetText("ab\r\ncd\tef\r\ngh");
+    single.lines.SetText(batch.lines.Text());
+    batch.changes.clear();
+    single.changes.clear();
+    batch.lines.ApplyEdits(edits);
+    for (const TTextEdit& e : edits) {
+        single.lines.DeleteAt(e.Pos, e.Count);
+        single.lines.InsertAt(e.Pos, e.Text);
+    }
+    EXPECT_EQ(batch.lines.Text(), single.lines.Text());
+    EXPECT_EQ(batch.lines.LineStarts(), single.lines.LineStarts());
+    std::erase_if(single.changes, [](const Change& c) { return c.count == 0; });
+    EXPECT_EQ(batch.changes, single.changes);
+    EXPECT_THROW(batch.lines.ApplyEdits({{0, 0, "a"}, {2, 0, "b"}}), std::invalid_argument);
+    EXPECT_THROW(batch.lines.ApplyEdits({{4, 3, ""}, {2, 3, ""}}), std::invalid_argument);
+}
+
 // ---- loading and saving ----
 
 std::unique_ptr<TSyntMemoStrings> Loaded(const std::string& bytes, uint8_t lineBreaksBefore = 0) {

@@ -1,0 +1,160 @@
+// Editor model speed: typing at the end of a 1,000,000-line C++ text with the C++ lexer
+// attached (per keystroke, analysis cut-back included, against a bare line-store insertion),
+// undoing a 10,000-record group (against making it), and pasting a 10 MB column block
+// (against pasting the same text as a stream).
+#include "editor/model/memo.h"
+#include "syntax/syntax_manager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kalvet;
+using Clock = std::chrono::steady_clock;
+
+// Real C++ from the compiler's headers, repeated up to the wanted number of lines.
+std::string CppLines(int32_t wanted) {
+    std::string source;
+    for (const auto& e : fs::recursive_directory_iterator("/usr/include/c++")) {
+        if (!e.is_regular_file()) continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        source.append(std::istreambuf_iterator<char>(in), {});
+        if (source.size() > 4'000'000) break;
+    }
+    std::string text;
+    int32_t lines = 0;
+    while (lines < wanted)
+        for (size_t i = 0; i < source.size() && lines < wanted; ++lines) {
+            const size_t nl = source.find('\n', i);
+            const size_t end = nl == std::string::npos ? source.size() : nl + 1;
+            text.append(source, i, end - i);
+            if (nl == std::string::npos) text += '\n';
+            i = end;
+        }
+    return text;
+}
+
+TSyntAnalyzer& CppLexer() {
+    static TSyntaxManager library;
+    static TSyntAnalyzer* lexer = []() -> TSyntAnalyzer* {
+        library.LoadFromText(BuiltinLexerLibrary());
+        for (int32_t i = 0; i < library.LexerCount(); ++i)
+            if (library.Lexers(i).LexerName() == "C++") return &library.Lexers(i);
+        return nullptr;
+    }();
+    return *lexer;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void BM_TypingAtEndOfMillionLines(benchmark::State& state) {
+    const std::string text = CppLines(1'000'000);
+    constexpr int kKeys = 10'000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TSyntaxMemo memo;
+        memo.Lines().SetText(text);
+        memo.SetSyntaxAnalyzer(&CppLexer());
+        memo.SyntObj()->AnalyzeAll();
+        memo.SetCaretStrPos(memo.Lines().TextLength());
+        TSyntMemoStrings bare;
+        bare.SetText(text);
+        std::vector<double> typed, baseline;
+        typed.reserve(kKeys);
+        baseline.reserve(kKeys);
+        state.ResumeTiming();
+        for (int i = 0; i < kKeys; ++i) {
+            const char c = i % 40 == 39 ? ' ' : char('a' + i % 26);
+            const auto t0 = Clock::now();
+            memo.ExecCommand(341, c);
+            const auto t1 = Clock::now();
+            bare.InsertAt(bare.TextLength(), std::string_view(&c, 1));
+            const auto t2 = Clock::now();
+            typed.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+            baseline.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
+        }
+        state.counters["first_keystroke_us"] = typed.front();
+        state.counters["first_bare_insert_us"] = baseline.front();
+        state.counters["keystroke_median_us"] = Median(typed);
+        state.counters["bare_insert_median_us"] = Median(baseline);
+        state.counters["ratio"] = Median(typed) / std::max(Median(baseline), 1e-3);
+    }
+}
+BENCHMARK(BM_TypingAtEndOfMillionLines)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Ten thousand insertions spread over a 100,000-line text inside one update form one
+// group; making them is the baseline for undoing them.
+void BM_UndoTenThousandRecordGroup(benchmark::State& state) {
+    const std::string text = CppLines(100'000);
+    for (auto _ : state) {
+        state.PauseTiming();
+        TSyntaxMemo memo;
+        memo.SetUndoLimit(0);
+        memo.Lines().SetText(text);
+        const int32_t lines = memo.Lines().Count();
+        const auto t0 = Clock::now();
+        memo.BeginUpdate();
+        for (int i = 0; i < 10'000; ++i) {
+            memo.SetCaretPos({0, int32_t((int64_t(i) * 7919) % lines)});
+            memo.InsertText("x");
+        }
+        memo.EndUpdate();
+        const auto t1 = Clock::now();
+        state.ResumeTiming();
+        memo.Undo();
+        state.PauseTiming();
+        const auto t2 = Clock::now();
+        if (memo.Lines().Text() != text) state.SkipWithError("undo did not restore the text");
+        state.counters["make_ms"] = std::chrono::duration<double, std::milli>(t1 - t0).count();
+        state.counters["undo_ms"] = std::chrono::duration<double, std::milli>(t2 - t1).count();
+        state.counters["ratio"] = state.counters["undo_ms"] / state.counters["make_ms"];
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_UndoTenThousandRecordGroup)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// 100,000 lines of 100 characters pasted as a column block into a 100,000-line text, and
+// the same bytes pasted as a stream.
+void BM_PasteTenMegabyteColumnBlock(benchmark::State& state) {
+    const std::string text = CppLines(100'000);
+    std::string block;
+    for (int i = 0; i < 100'000; ++i) block += std::string(100, char('a' + i % 26)) + "\r\n";
+    for (auto _ : state) {
+        state.PauseTiming();
+        TMemoryClipboard clipboard;
+        TSyntaxMemo column, stream;
+        for (TSyntaxMemo* m : {&column, &stream}) {
+            m->SetClipboard(&clipboard);
+            m->Lines().SetText(text);
+            m->SetCaretPos({10, 5});
+        }
+        clipboard.SetData(block, kBlockTypeColumn, std::nullopt);
+        state.ResumeTiming();
+        const auto t0 = Clock::now();
+        column.PasteFromClipboard();
+        const auto t1 = Clock::now();
+        state.PauseTiming();
+        clipboard.SetData(block, kBlockTypeStream, std::nullopt);
+        const auto t2 = Clock::now();
+        stream.PasteFromClipboard();
+        const auto t3 = Clock::now();
+        state.counters["column_ms"] = std::chrono::duration<double, std::milli>(t1 - t0).count();
+        state.counters["stream_ms"] = std::chrono::duration<double, std::milli>(t3 - t2).count();
+        state.counters["ratio"] = state.counters["column_ms"] / state.counters["stream_ms"];
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PasteTenMegabyteColumnBlock)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,585 @@
+// The editor model's core: text and analysis wiring, update nesting, the caret with its
+// selection-extension rules, the three kinds of selection, the text-change pipeline, options
+// and the command dispatch.
+#include "editor/model/memo.h"
+#include "editor/model/memo_update.h"
+
+#include "platform/codepage.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace kalvet {
+
+namespace {
+TMemoryClipboard& ProcessClipboard() {
+    static TMemoryClipboard clipboard;
+    return clipboard;
+}
+} // namespace
+
+TCustomSyntaxMemo::TCustomSyntaxMemo(TComponent* owner, IScheduler* scheduler)
+    : TComponent(owner), FScheduler(scheduler), FClipboard(&ProcessClipboard()) {
+    FOwnLines.OnLinesChanged = [this](TSyntMemoStrings&, int32_t pos, int32_t count,
+                                      int32_t lineChange) {
+        if (FAnalysis) {
+            if (pos == -1)
+                FAnalysis->Clear();
+            else
+                FAnalysis->TextChanged(pos, count);
+        }
+        LinesChanged(pos, count, lineChange);
+    };
+    TFontData font;
+    font.Name = "Courier New";
+    FFont.SetData(font);
+    FFont.SetSize(10);
+    FKeys.SetIncSearchActive([this] { return FIncSearch; });
+    FTabList.OnChange = [this] {
+        FLayout->InvalidateLayout();
+        FLayout->Invalidate();
+    };
+}
+
+TCustomSyntaxMemo::~TCustomSyntaxMemo() {
+    FDestroying = true;
+    if (FTextSource) FTextSource->Detach(this);
+    FAnalysis.reset();
+}
+
+// ---- text, lexer and text source ----
+
+TSyntAnalyzer* TCustomSyntaxMemo::SyntaxAnalyzer() const {
+    if (FTextSource) return FTextSource->SyntaxAnalyzer();
+    return FAnalysis ? &FAnalysis->Owner() : nullptr;
+}
+
+TClientSyntAnalyzer* TCustomSyntaxMemo::SyntObj() const {
+    return FTextSource ? FTextSource->Analysis() : FAnalysis.get();
+}
+
+void TCustomSyntaxMemo::SetSyntaxAnalyzer(TSyntAnalyzer* lexer) {
+    if (FTextSource) {
+        FTextSource->SetSyntaxAnalyzer(lexer);
+        return;
+    }
+    if (lexer == SyntaxAnalyzer()) return;
+    TUpdateGuard update(*this);
+    FAnalysis.reset();
+    if (lexer) {
+        FAnalysis = std::make_unique<TClientSyntAnalyzer>(
+            *lexer, [this] { return &FOwnLines; }, static_cast<IMemoAnalysisClient*>(this),
+            FScheduler);
+        FAnalysis->SetCaretPos(CaretStrPos(), FCaretPos.X > Lines().LineLength(FCaretPos.Y));
+    }
+    FLayout->InvalidateLayout();
+    if (!lexer) AnalysisFinished();
+}
+
+void TCustomSyntaxMemo::SetTextSource(TSyntTextSource* source) {
+    if (source == FTextSource) return;
+    TUpdateGuard update(*this);
+    if (FTextSource) FTextSource->Detach(this);
+    FTextSource = source;
+    FLinesRef = source ? &source->Lines() : &FOwnLines;
+    if (source) source->Attach(this, this, this);
+    LinesChanged(-1, 0, 0);
+    SetCaretPos({0, 0});
+    FLayout->Invalidate();
+}
+
+void TCustomSyntaxMemo::TextChanged(TSyntMemoStrings&, int32_t pos, int32_t count,
+                                    int32_t lineChange) {
+    LinesChanged(pos, count, lineChange);
+}
+
+void TCustomSyntaxMemo::AnalysisRestarted() {
+    if (FDestroying) return;
+    FLayout->InvalidateLayout();
+    FLayout->Invalidate();
+    for (TComponent* c : std::vector<TComponent*>(FClients))
+        if (auto* client = dynamic_cast<IMemoAnalysisClient*>(c)) client->AnalysisRestarted();
+}
+
+void TCustomSyntaxMemo::AnalysisFinished() {
+    if (FDestroying) return;
+    FLayout->InvalidateLayout();
+    FLayout->Invalidate();
+    for (TComponent* c : std::vector<TComponent*>(FClients))
+        if (auto* client = dynamic_cast<IMemoAnalysisClient*>(c)) client->AnalysisFinished();
+    if (OnFinishAnalysis) OnFinishAnalysis(*this);
+}
+
+void TCustomSyntaxMemo::AnalysisLexerDestroyed() {
+    FAnalysis.reset();
+    if (!FDestroying) FLayout->Invalidate();
+}
+
+void TCustomSyntaxMemo::LoadFromFile(const std::string& fileName) {
+    auto cleanUp = [this] {
+        ClearBookmarks();
+        FMarkers.clear();
+        SetModified(false);
+        SetCaretPos({0, 0});
+    };
+    try {
+        Lines().LoadFromFile(fileName);
+    } catch (...) {
+        cleanUp();
+        throw;
+    }
+    cleanUp();
+}
+
+void TCustomSyntaxMemo::SaveToFile(const std::string& fileName) {
+    const bool keepUndo = HasOption(soUndoAfterSave);
+    if (!HasOption(soKeepTrailingBlanks))
+        RemoveTrailingBlanks(keepUndo);
+    else if (!keepUndo)
+        ClearUndo();
+    Lines().SaveToFile(fileName);
+    if (!keepUndo) SetModified(false);
+}
+
+void TCustomSyntaxMemo::ResetText() {
+    TUpdateGuard update(*this);
+    Lines().Clear();
+    ClearBookmarks();
+    FMarkers.clear();
+    ClearUndo();
+    SetCaretPos({0, 0});
+}
+
+// ---- update nesting ----
+
+void TCustomSyntaxMemo::BeginUpdate() {
+    if (FUpdateCount++ == 0) {
+        const int32_t undoPos = UndoPosition();
+        FForcedGroup = undoPos > 0 ? UndoAt(undoPos - 1).Group + 1 : 0;
+    }
+}
+
+void TCustomSyntaxMemo::EndUpdate() {
+    if (FUpdateCount == 0) return;
+    if (--FUpdateCount == 0) FForcedGroup = -1;
+}
+
+// ---- positions ----
+
+int32_t TCustomSyntaxMemo::CaretToVisual(TPoint pos) const {
+    const TSyntMemoStrings& lines = Lines();
+    int32_t col = 0;
+    int32_t walked = 0;
+    if (pos.Y >= 0 && pos.Y < lines.Count()) {
+        const int32_t start = lines.LineStart(pos.Y);
+        const int32_t n = std::min(std::max(pos.X, 0), lines.LineLength(pos.Y));
+        const char* text = lines.TextBuffer() + start;
+        for (; walked < n; ++walked)
+            col = text[walked] == '\t' ? FTabList.NextTabStop(col) : col + 1;
+    }
+    return col + std::max(pos.X - walked, 0);
+}
+
+int32_t TCustomSyntaxMemo::VisualToCaret(TPoint visual) const {
+    const TSyntMemoStrings& lines = Lines();
+    if (visual.Y < 0 || visual.Y >= lines.Count()) return std::max(visual.X, 0);
+    const int32_t len = lines.LineLength(visual.Y);
+    const char* text = lines.TextBuffer() + lines.LineStart(visual.Y);
+    int32_t col = 0;
+    for (int32_t i = 0; i < len; ++i) {
+        const int32_t end = text[i] == '\t' ? FTabList.NextTabStop(col) : col + 1;
+        if (end > visual.X) return i;
+        col = end;
+    }
+    return len + std::max(visual.X - col, 0);
+}
+
+void TCustomSyntaxMemo::SetCaretPos(TPoint pos) {
+    TUpdateGuard update(*this);
+    const TSyntMemoStrings& lines = Lines();
+    if (lines.Count() == 0) pos = {0, 0};
+    pos.X = std::max(pos.X, 0);
+    pos.Y = std::max(pos.Y, 0);
+    if (lines.Count() > 0 && pos.Y >= lines.Count()) pos.Y = lines.Count() - 1;
+    if (HasOption(soKeepCaretInText)) pos.X = std::min(pos.X, lines.LineLength(pos.Y));
+    const bool extending = (KeySelecting || MouseSelecting) && !HasOption(soDisableSelection);
+    if (pos == FCaretPos) {
+        if (!extending) {
+            FSelAnchor = CaretStrPos();
+            FSelAnchorPos = FCaretPos;
+        }
+        return;
+    }
+    FCaretPos = pos;
+    const int32_t offset = CaretStrPos();
+    if (TClientSyntAnalyzer* a = SyntObj())
+        if (a->SetCaretPos(offset, pos.X > lines.LineLength(pos.Y))) FLayout->Invalidate();
+    FLayout->ScrollCaretIntoView();
+    if (!DragPending) {
+        if (!extending) {
+            FSelAnchor = offset;
+            FSelAnchorPos = pos;
+            if (FSelLength == 0) FSelStart = offset;
+            if (!HasOption(soPersistentBlocks) && HasSelection()) {
+                FSelLength = 0;
+                FBlockRect = {};
+                if (FSelectionMode != msColumn) FSelStart = offset;
+                FLayout->Invalidate();
+            }
+        } else if (FSelectionMode == msColumn) {
+            FSelLength = 0;
+            FBlockRect = NormalBlock(FSelAnchorPos, pos);
+            if (HasOption(soGreedySelect)) ++FBlockRect.Right;
+            FLayout->Invalidate();
+        } else if (FSelectionMode == msLine) {
+            ApplyLineSelection(FSelAnchor, offset);
+        } else {
+            SetSelectionRaw(std::min(FSelAnchor, offset), std::abs(FSelAnchor - offset));
+        }
+    }
+    CaretMoved();
+}
+
+void TCustomSyntaxMemo::CaretMoved() {
+    for (TComponent* c : std::vector<TComponent*>(FClients))
+        if (auto* client = dynamic_cast<IMemoCaretClient*>(c)) client->CaretPosChanged();
+    if (OnCaretPosChanged) OnCaretPosChanged(*this);
+    ClearSearchMarks();
+}
+
+TRect TCustomSyntaxMemo::NormalBlock(TPoint a, TPoint b) const {
+    const int32_t va = CaretToVisual(a);
+    const int32_t vb = CaretToVisual(b);
+    return {std::min(va, vb), std::min(a.Y, b.Y), std::max(va, vb), std::max(a.Y, b.Y)};
+}
+
+void TCustomSyntaxMemo::ApplyLineSelection(int32_t anchor, int32_t caret) {
+    const TSyntMemoStrings& lines = Lines();
+    const int32_t first = lines.OffsetToPos(std::min(anchor, caret)).Y;
+    const int32_t last = lines.OffsetToPos(std::max(anchor, caret)).Y;
+    const int32_t start = lines.LineStart(first);
+    int32_t end = lines.LineStart(last);
+    if (HasOption(soGreedySelect))
+        end = last + 1 < lines.Count() ? lines.LineStart(last + 1) : lines.TextLength();
+    SetSelectionRaw(start, end - start);
+}
+
+// ---- selection ----
+
+void TCustomSyntaxMemo::SetSelectionRaw(int32_t start, int32_t length) {
+    const int32_t textLength = Lines().TextLength();
+    start = std::clamp(start, 0, textLength);
+    if (length < 0 || int64_t(start) + length > textLength || HasOption(soDisableSelection))
+        length = 0;
+    if (start == FSelStart && length == FSelLength) return;
+    const bool repaint = FSelLength > 0 || length > 0;
+    FSelStart = start;
+    FSelLength = length;
+    if (repaint) FLayout->Invalidate();
+}
+
+void TCustomSyntaxMemo::SetSelection(int32_t start, int32_t length) {
+    if (length != 0 && start != CaretStrPos()) {
+        SetCaretStrPos(start + length);
+        FSelAnchor = start;
+    }
+    SetSelectionRaw(start, length);
+}
+
+void TCustomSyntaxMemo::SetSelectionMode(TSyntSelectionMode mode) {
+    if (mode == FSelectionMode) return;
+    if (mode == msColumn && !HasOption(soEnableBlockSel)) return;
+    FSelLength = 0;
+    if (FSelectionMode == msColumn) FBlockRect = {};
+    FSelectionMode = mode;
+    if (mode == msColumn && HasOption(soGreedySelect)) {
+        const int32_t x = CaretToVisual(FCaretPos);
+        FBlockRect = {x, FCaretPos.Y, x + 1, FCaretPos.Y};
+    } else if (mode == msLine) {
+        ApplyLineSelection(CaretStrPos(), CaretStrPos());
+    }
+    FLayout->Invalidate();
+}
+
+bool TCustomSyntaxMemo::HasSelection() const {
+    if (FSelectionMode == msColumn)
+        return FBlockRect.Left < FBlockRect.Right && FBlockRect.Top <= FBlockRect.Bottom;
+    return FSelLength > 0;
+}
+
+void TCustomSyntaxMemo::ClearSelection() {
+    const bool had = HasSelection();
+    FSelLength = 0;
+    FBlockRect = {};
+    if (had) FLayout->Invalidate();
+}
+
+void TCustomSyntaxMemo::SelectAll() {
+    SetSelectionRaw(0, Lines().TextLength());
+}
+
+void TCustomSyntaxMemo::BlockPartOfLine(int32_t line, int32_t& from, int32_t& to) const {
+    const int32_t len = Lines().LineLength(line);
+    from = std::min(VisualToCaret({FBlockRect.Left, line}), len);
+    to = std::min(VisualToCaret({FBlockRect.Right, line}), len);
+    if (to < from) to = from;
+}
+
+bool TCustomSyntaxMemo::IsInSelection(int32_t offset) const {
+    if (FSelectionMode == msColumn) return IsInSelection(Lines().OffsetToPos(offset));
+    return FSelStart <= offset && offset < FSelStart + FSelLength;
+}
+
+bool TCustomSyntaxMemo::IsInSelection(TPoint pos) const {
+    if (FSelectionMode != msColumn) return IsInSelection(Lines().PosToOffset(pos));
+    if (!HasSelection() || pos.Y < FBlockRect.Top || pos.Y > FBlockRect.Bottom) return false;
+    const int32_t left = VisualToCaret({FBlockRect.Left, pos.Y});
+    const int32_t right = VisualToCaret({FBlockRect.Right, pos.Y});
+    return left <= pos.X && pos.X < right;
+}
+
+std::string TCustomSyntaxMemo::SelText() const {
+    if (!HasSelection()) return {};
+    const TSyntMemoStrings& lines = Lines();
+    if (FSelectionMode != msColumn) return lines.CopyRange(FSelStart, FSelLength);
+    std::string s;
+    for (int32_t y = FBlockRect.Top; y <= FBlockRect.Bottom; ++y) {
+        if (y < lines.Count()) {
+            int32_t from, to;
+            BlockPartOfLine(y, from, to);
+            s += lines.CopyRange(lines.LineStart(y) + from, to - from);
+        }
+        s += "\r\n";
+    }
+    return s;
+}
+
+bool TCustomSyntaxMemo::WordAtCaret(int32_t& start, int32_t& end) const {
+    const TSyntMemoStrings& lines = Lines();
+    if (lines.Count() == 0) return false;
+    const int32_t lineStart = lines.LineStart(FCaretPos.Y);
+    const int32_t len = lines.LineLength(FCaretPos.Y);
+    const char* text = lines.TextBuffer() + lineStart;
+    int32_t x = std::min(FCaretPos.X + 1, len);
+    int32_t left = x;
+    while (left > 0 && IsWordChar(text[left - 1])) --left;
+    int32_t right = left;
+    while (right < len && IsWordChar(text[right])) ++right;
+    start = lineStart + left;
+    end = lineStart + right;
+    return right > left;
+}
+
+void TCustomSyntaxMemo::SelectWord() {
+    int32_t start, end;
+    if (!WordAtCaret(start, end)) {
+        TUpdateGuard update(*this);
+        SetCaretStrPos(CaretStrPos() + 1);
+        FSelLength = 0;
+        return;
+    }
+    SetSelection(start, end - start);
+}
+
+// ---- text-change pipeline ----
+
+void TCustomSyntaxMemo::LinesChanged(int32_t pos, int32_t count, int32_t lineChange) {
+    TUpdateGuard update(*this);
+    if (pos == -1) {
+        FSelStart = 0;
+        FSelLength = 0;
+        FBlockRect = {};
+        FSelAnchor = 0;
+        FLayout->SetTopLine(0);
+        FLayout->SetScrollPosX(0);
+        FLayout->InvalidateLayout();
+        if (Lines().Count() > 0 && FCaretPos.Y >= Lines().Count())
+            FCaretPos.Y = Lines().Count() - 1;
+        if (Lines().Count() == 0) FCaretPos = {};
+    } else {
+        const int32_t textLength = Lines().TextLength();
+        if (HasOption(soPersistentBlocks)) {
+            const int32_t end = ShiftOffset(FSelStart + FSelLength, pos, count);
+            FSelStart = ShiftOffset(FSelStart, pos, count);
+            FSelLength = std::max(end - FSelStart, 0);
+        } else {
+            FSelStart = std::min(ShiftOffset(FSelStart, pos, count), textLength);
+            if (FSelStart + FSelLength > textLength) FSelLength = 0;
+        }
+        FSelAnchor = std::min(ShiftOffset(FSelAnchor, pos, count), textLength);
+        for (auto& b : FBookmarks) b->Position = ShiftOffset(b->Position, pos, count);
+        UpdateBookmarkLines();
+        for (TMarker& m : FMarkers) m.Offset = ShiftOffset(m.Offset, pos, count);
+        FLayout->LimitScroll();
+    }
+    FLayout->Invalidate();
+    ClearSearchMarks();
+    for (TComponent* c : std::vector<TComponent*>(FClients))
+        if (auto* client = dynamic_cast<IMemoTextClient*>(c))
+            client->TextChanged(Lines(), pos, count, lineChange);
+    if (OnTextChanged) OnTextChanged(*this, pos, count, lineChange);
+    if (OnChange) OnChange(*this);
+}
+
+// ---- search marks and clients ----
+
+void TCustomSyntaxMemo::AddSearchMark(TSearchMark mark) {
+    FSearchMarks.push_back(mark);
+    FLayout->Invalidate();
+}
+
+void TCustomSyntaxMemo::ClearSearchMarks() {
+    if (FSearchMarks.empty()) return;
+    FSearchMarks.clear();
+    FLayout->Invalidate();
+}
+
+void TCustomSyntaxMemo::AddClient(TComponent* client) {
+    if (!client || std::find(FClients.begin(), FClients.end(), client) != FClients.end()) return;
+    FClients.push_back(client);
+    FreeNotification(client);
+}
+
+void TCustomSyntaxMemo::RemoveClient(TComponent* client) {
+    FClients.erase(std::remove(FClients.begin(), FClients.end(), client), FClients.end());
+}
+
+void TCustomSyntaxMemo::Notification(TComponent* component) {
+    RemoveClient(component);
+}
+
+void TCustomSyntaxMemo::SetLayout(IMemoLayout* layout) {
+    FLayout = layout ? layout : &FCellLayout;
+    FLayout->InvalidateLayout();
+}
+
+void TCustomSyntaxMemo::SetClipboard(IClipboard* clipboard) {
+    FClipboard = clipboard ? clipboard : &ProcessClipboard();
+}
+
+// ---- options and settings ----
+
+void TCustomSyntaxMemo::SetOptions(TSyntaxMemoOptions value) {
+    const TSyntaxMemoOptions changed = FOptions ^ value;
+    FOptions = value;
+    auto changedBit = [changed](TSyntaxMemoOption o) { return (changed & OptionBit(o)) != 0; };
+    if (!HasOption(soEnableBlockSel) && FSelectionMode == msColumn) SetSelectionMode(msNone);
+    if (changedBit(soFixedLineHeight) || (changedBit(soBreakOnRightMargin) && FWordWrap)) {
+        FLayout->InvalidateLayout();
+        FLayout->Invalidate();
+    } else if (changedBit(soHideSelection) || changedBit(soHideDynamic)) {
+        FLayout->Invalidate();
+    }
+    if (changedBit(soKeepCaretInText)) SetCaretPos(FCaretPos);
+    if (changedBit(soScrollLastLine)) FLayout->LimitScroll();
+}
+
+void TCustomSyntaxMemo::SetReplaceMode(bool value) {
+    if (value == FReplaceMode) return;
+    FReplaceMode = value;
+    if (OnChange) OnChange(*this);
+}
+
+void TCustomSyntaxMemo::SetWordWrap(bool value) {
+    if (value == FWordWrap) return;
+    FWordWrap = value;
+    if (value) FLayout->SetScrollPosX(0);
+    FLayout->InvalidateLayout();
+    FLayout->ScrollCaretIntoView();
+    FLayout->Invalidate();
+}
+
+// ---- commands ----
+
+bool TCustomSyntaxMemo::ExecCommand(int32_t command, const TCommandData& data) {
+    bool handled = false;
+    if (OnExecuteCommand) OnExecuteCommand(*this, command, data, handled);
+    if (handled) return true;
+    if (command > 0 && command < 300) return ExecMoveCommand(command, data);
+    if (command >= 401 && command <= 410) {
+        if (!FindBookmark(command - 401)) return false;
+        GotoBookmark(command - 401);
+        return true;
+    }
+    if (command >= 411 && command <= 420) {
+        ToggleBookmark(command - 411);
+        return true;
+    }
+    switch (command) {
+    case 374:
+        SetSelectionMode(msNormal);
+        return true;
+    case 375:
+        SetSelectionMode(msColumn);
+        return true;
+    case 376:
+        SetSelectionMode(msLine);
+        return true;
+    case 430: {
+        const TPoint* p = std::get_if<TPoint>(&data);
+        DropMarker(p ? std::optional<TPoint>(*p) : std::nullopt);
+        return true;
+    }
+    case 431:
+        return CollectMarker();
+    case 432:
+        return SwapMarker();
+    case 433:
+        JumpToMatchingBracket();
+        return true;
+    case 550:
+        IncSearchStart();
+        return true;
+    default:
+        break;
+    }
+    bool known = false;
+    const bool done = ExecEditCommand(command, data, known);
+    return known && done;
+}
+
+bool TCustomSyntaxMemo::CommandEnabled(int32_t command, const TCommandData& data) {
+    if (command >= 401 && command <= 410) return FindBookmark(command - 401) != nullptr;
+    if (command >= 411 && command <= 420) return true;
+    switch (command) {
+    case 374:
+    case 376:
+        return true;
+    case 375:
+        return HasOption(soEnableBlockSel);
+    default:
+        break;
+    }
+    bool known = false;
+    const bool enabled = EditCommandEnabled(command, data, known);
+    return known ? enabled : true;
+}
+
+// ---- invariants ----
+
+bool TCustomSyntaxMemo::CheckInvariants(std::string* why) const {
+    auto fail = [why](const char* text) {
+        if (why) *why = text;
+        return false;
+    };
+    const TSyntMemoStrings& lines = Lines();
+    const int32_t len = lines.TextLength();
+    if (!lines.IndexIsConsistent()) return fail("line index inconsistent");
+    if (FSelStart < 0 || FSelLength < 0 || FSelStart + FSelLength > len)
+        return fail("selection outside the text");
+    if (FCaretPos.X < 0 || FCaretPos.Y < 0 || FCaretPos.Y >= std::max(lines.Count(), 1))
+        return fail("caret outside the lines");
+    for (const auto& b : FBookmarks) {
+        if (b->Position < 0 || b->Position > len) return fail("bookmark outside the text");
+        if (b->Line != lines.OffsetToPos(b->Position).Y) return fail("bookmark line stale");
+    }
+    for (const TMarker& m : FMarkers)
+        if (m.Offset < 0 || m.Offset > len) return fail("marker outside the text");
+    if (lines.UndoneCount < 0 || lines.UndoneCount > int32_t(lines.UndoList.size()))
+        return fail("redo count outside the history");
+    if (FUndoLimit > 0 && int32_t(lines.UndoList.size()) > FUndoLimit)
+        return fail("history longer than the limit");
+    return true;
+}
+
+} // namespace kalvet

@@ -1,0 +1,349 @@
+// TCustomSyntaxMemo: the editor's model without pixels — text, caret, the three kinds of
+// selection, the text-change pipeline, editing with undo, commands, bookmarks, markers and
+// incremental search. The window class draws it and feeds it keys and mouse events.
+#pragma once
+
+#include "editor/model/clipboard.h"
+#include "editor/model/gutter.h"
+#include "editor/model/layout.h"
+#include "editor/model/memo_types.h"
+#include "platform/scheduler.h"
+#include "settings/component.h"
+#include "settings/font.h"
+#include "syntax/analysis.h"
+#include "syntax/text_source.h"
+#include "text/key_dispatch.h"
+#include "text/line_store.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kalvet {
+
+// Optional contracts of components attached with AddClient.
+class IMemoInputClient {
+public:
+    virtual ~IMemoInputClient() = default;
+    // A key-down shortcut (16-bit key with modifier bits); true claims it.
+    virtual bool TakeShortCut(uint32_t shortCut) = 0;
+};
+class IMemoCaretClient {
+public:
+    virtual ~IMemoCaretClient() = default;
+    virtual void CaretPosChanged() = 0;
+};
+// IMemoTextClient and IMemoAnalysisClient come from the syntax layer.
+
+class TCustomSyntaxMemo : public TComponent, private IMemoTextClient, private IMemoAnalysisClient {
+public:
+    // scheduler drives idle analysis and may be nullptr (analysis on demand only).
+    explicit TCustomSyntaxMemo(TComponent* owner = nullptr, IScheduler* scheduler = nullptr);
+    ~TCustomSyntaxMemo() override;
+
+    static const TClassInfo& StaticClassInfo();
+    [[nodiscard]] const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+
+    // ---- text, lexer and text source ----
+    [[nodiscard]] TSyntMemoStrings& Lines() const { return *FLinesRef; }
+    [[nodiscard]] TSyntTextSource* TextSource() const { return FTextSource; }
+    void SetTextSource(TSyntTextSource* source);
+    [[nodiscard]] TSyntAnalyzer* SyntaxAnalyzer() const;
+    void SetSyntaxAnalyzer(TSyntAnalyzer* lexer);
+    // The analysis of the text: the text source's or this editor's own; may be nullptr.
+    [[nodiscard]] TClientSyntAnalyzer* SyntObj() const;
+
+    void LoadFromFile(const std::string& fileName);
+    void SaveToFile(const std::string& fileName);
+    void ResetText();
+
+    // ---- update nesting ----
+    void BeginUpdate();
+    void EndUpdate();
+    [[nodiscard]] int32_t UpdateCount() const { return FUpdateCount; }
+
+    // ---- positions ----
+    [[nodiscard]] TPoint CaretPos() const { return FCaretPos; }
+    void SetCaretPos(TPoint pos);
+    [[nodiscard]] int32_t CaretStrPos() const { return Lines().PosToOffset(FCaretPos); }
+    void SetCaretStrPos(int32_t offset) { SetCaretPos(Lines().OffsetToPos(offset)); }
+    [[nodiscard]] int32_t CaretToVisual(TPoint pos) const;
+    [[nodiscard]] int32_t VisualToCaret(TPoint visual) const;
+
+    // ---- selection ----
+    [[nodiscard]] int32_t SelStart() const { return FSelStart; }
+    [[nodiscard]] int32_t SelLength() const { return FSelLength; }
+    void SetSelStart(int32_t v) { SetSelection(v, 0); }
+    void SetSelLength(int32_t v) { SetSelection(FSelStart, v); }
+    void SetSelection(int32_t start, int32_t length);
+    void SetSelectionRaw(int32_t start, int32_t length);
+    [[nodiscard]] TSyntSelectionMode SelectionMode() const { return FSelectionMode; }
+    void SetSelectionMode(TSyntSelectionMode mode);
+    [[nodiscard]] TRect BlockRect() const { return FBlockRect; }
+    [[nodiscard]] bool HasSelection() const;
+    void ClearSelection();
+    void SelectAll();
+    void SelectWord();
+    [[nodiscard]] bool IsInSelection(int32_t offset) const;
+    [[nodiscard]] bool IsInSelection(TPoint pos) const;
+    [[nodiscard]] std::string SelText() const;
+    void SetSelText(std::string_view text) { InsertText(text); }
+    [[nodiscard]] int32_t SelAnchor() const { return FSelAnchor; }
+    [[nodiscard]] TPoint SelAnchorPos() const { return FSelAnchorPos; }
+    bool KeySelecting = false;
+    bool MouseSelecting = false;
+    bool DragPending = false;
+
+    // ---- editing ----
+    [[nodiscard]] virtual bool CanInsertText(int32_t pos);
+    [[nodiscard]] virtual bool CanDeleteText(int32_t pos, int32_t count);
+    [[nodiscard]] bool CanDeleteSelection();
+    void InsertText(std::string_view text);
+    void DeleteText(int32_t count);
+    bool ReplaceRange(int32_t pos, int32_t count, std::string_view text);
+    void DeleteSelection();
+    int32_t InsertBlock(const std::vector<std::string>& lines, TPoint pos);
+    void MoveSelectionTo(TPoint pos, bool copy);
+    void IndentLines(int32_t firstLine, int32_t lastLine, int32_t delta);
+    void ConvertTabsToSpaces(int32_t first, int32_t last);
+    void ChangeCase(int32_t pos, int32_t count, int32_t kind);
+    void RemoveTrailingBlanks(bool recordUndo);
+
+    // ---- clipboard ----
+    // The clipboard used by copy and paste; by default one in-memory clipboard per process.
+    void SetClipboard(IClipboard* clipboard);
+    [[nodiscard]] IClipboard& Clipboard() const { return *FClipboard; }
+    void CopyToClipboard(bool asRtf = false);
+    void CutToClipboard();
+    void PasteFromClipboard();
+    [[nodiscard]] bool CanPaste();
+
+    // ---- undo ----
+    void Undo();
+    void Redo();
+    [[nodiscard]] bool CanUndo() const { return UndoPosition() > 0; }
+    [[nodiscard]] bool CanRedo() const { return Lines().UndoneCount > 0; }
+    void ClearUndo();
+    [[nodiscard]] bool Modified() const { return FModified || CanUndo(); }
+    void SetModified(bool value);
+    [[nodiscard]] int32_t UndoLimit() const { return FUndoLimit; }
+    void SetUndoLimit(int32_t value);
+
+    // ---- commands ----
+    // Returns false when the command was not carried out (unknown, disabled by its own test,
+    // or a marker command with no marker).
+    virtual bool ExecCommand(int32_t command, const TCommandData& data = {});
+    [[nodiscard]] virtual bool CommandEnabled(int32_t command, const TCommandData& data = {});
+
+    // ---- keyboard ----
+    // One key-down (virtual key and modifiers): the key dispatch, then the command. Returns
+    // true when the character the key would type must not be typed.
+    bool KeyDown(uint16_t virtualKey, bool shift, bool ctrl, bool alt);
+    // Character input (command 341), or the incremental search string while it runs.
+    void KeyPress(char c);
+    [[nodiscard]] TKeyDispatcher& KeyDispatcher() { return FKeys; }
+
+    // ---- bookmarks ----
+    [[nodiscard]] TBookmark* FindBookmark(int32_t index) const;
+    [[nodiscard]] int32_t BookmarkPos(int32_t index) const;
+    void SetBookmark(int32_t index, int32_t position);
+    void ToggleBookmark(int32_t index);
+    void GotoBookmark(int32_t index);
+    void ClearBookmarks();
+    [[nodiscard]] const std::vector<std::unique_ptr<TBookmark>>& Bookmarks() const {
+        return FBookmarks;
+    }
+
+    // ---- markers ----
+    void DropMarker(std::optional<TPoint> pos = {});
+    bool CollectMarker();
+    bool SwapMarker();
+    [[nodiscard]] const std::vector<TMarker>& Markers() const { return FMarkers; }
+
+    // ---- incremental search ----
+    void IncSearchStart(std::optional<int32_t> fromOffset = {});
+    void IncSearchStop();
+    [[nodiscard]] bool IncSearchActive() const { return FIncSearch; }
+    [[nodiscard]] const std::string& IncSearchString() const { return FIncSearchString; }
+    bool IncSearchBack = false;
+    bool IncSearchIgnoreCase = true;
+
+    // ---- search marks ----
+    [[nodiscard]] const std::vector<TSearchMark>& SearchMarks() const { return FSearchMarks; }
+    void AddSearchMark(TSearchMark mark);
+    void ClearSearchMarks();
+
+    // ---- layout ----
+    // The window's layout, or the built-in cell layout when none is set.
+    void SetLayout(IMemoLayout* layout);
+    [[nodiscard]] IMemoLayout& Layout() const { return *FLayout; }
+    [[nodiscard]] TCellLayout& CellLayout() { return FCellLayout; }
+
+    // ---- attached clients ----
+    void AddClient(TComponent* client);
+    void RemoveClient(TComponent* client);
+
+    // ---- published settings ----
+    [[nodiscard]] TSyntaxMemoOptions Options() const { return FOptions; }
+    void SetOptions(TSyntaxMemoOptions value);
+    [[nodiscard]] bool HasOption(TSyntaxMemoOption o) const {
+        return (FOptions & OptionBit(o)) != 0;
+    }
+    [[nodiscard]] bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool value) { FReadOnly = value; }
+    [[nodiscard]] bool ReplaceMode() const { return FReplaceMode; }
+    void SetReplaceMode(bool value);
+    [[nodiscard]] TTabMode TabMode() const { return FTabMode; }
+    void SetTabMode(TTabMode value) { FTabMode = value; }
+    [[nodiscard]] TTabList& TabList() { return FTabList; }
+    [[nodiscard]] const TTabList& TabList() const { return FTabList; }
+    [[nodiscard]] int32_t BlockIndent() const { return FBlockIndent; }
+    void SetBlockIndent(int32_t value) { FBlockIndent = value; }
+    [[nodiscard]] bool WordWrap() const { return FWordWrap; }
+    void SetWordWrap(bool value);
+    int32_t RightMargin = 80;
+    bool ShowRightMargin = true;
+    TColor RightMarginColor = clBtnFace;
+    int32_t TextMargin = 2;
+    int32_t LineSpacing = 0;
+    int32_t CollapseLevel = -1;
+    TColor CollapseBreakColor = clSilver;
+    int32_t StapleOffset = 2;
+    bool DefaultPopup = true;
+    TColor Color = clWindow;
+    [[nodiscard]] TFont& Font() { return FFont; }
+    [[nodiscard]] TGutter& Gutter() { return FGutter; }
+    [[nodiscard]] TLineNumbers& LineNumbers() { return FLineNumbers; }
+    [[nodiscard]] TSyntKeyMapping* KeyMapping() const { return FKeys.KeyMapping(); }
+    void SetKeyMapping(TSyntKeyMapping* mapping) { FKeys.SetKeyMapping(mapping); }
+
+    // ---- events ----
+    std::function<void(TCustomSyntaxMemo&)> OnCaretPosChanged;
+    std::function<void(TCustomSyntaxMemo&, int32_t pos, int32_t count, int32_t lineChange)>
+        OnTextChanged;
+    std::function<void(TCustomSyntaxMemo&)> OnChange;
+    std::function<void(TCustomSyntaxMemo&, int32_t command, const TCommandData&, bool& handled)>
+        OnExecuteCommand;
+    std::function<void(TCustomSyntaxMemo&, TIncSearchState)> OnIncSearchChange;
+    std::function<void(TCustomSyntaxMemo&, char c, int32_t pos)> OnInsertChar;
+    std::function<void(TCustomSyntaxMemo&, TBookmark&, bool& accept)> OnSetBookmark;
+    std::function<void(TCustomSyntaxMemo&)> OnFinishAnalysis;
+    // Extra style entries at an offset (user-defined protection or colouring).
+    std::function<void(TCustomSyntaxMemo&, int32_t pos, std::vector<TStyleEntry>&)> OnGetStyleEntry;
+
+    // Structural invariants (selection inside the text, bookmarks on their lines, undo
+    // position within the history); tests call it after every step.
+    [[nodiscard]] bool CheckInvariants(std::string* why = nullptr) const;
+
+protected:
+    void Notification(TComponent* component) override;
+
+private:
+    friend class TCellLayout;
+    struct TUpdateGuard;
+
+    // IMemoTextClient / IMemoAnalysisClient.
+    void TextChanged(TSyntMemoStrings& sender, int32_t pos, int32_t count,
+                     int32_t lineChange) override;
+    void AnalysisRestarted() override;
+    void AnalysisFinished() override;
+    void AnalysisLexerDestroyed() override;
+
+    void LinesChanged(int32_t pos, int32_t count, int32_t lineChange);
+    void CaretMoved();
+    void ApplyLineSelection(int32_t anchor, int32_t caret);
+    [[nodiscard]] TRect NormalBlock(TPoint a, TPoint b) const;
+    // Character range [from, to) of the column block on a line.
+    void BlockPartOfLine(int32_t line, int32_t& from, int32_t& to) const;
+    void PlaceCaretQuietly(int32_t offset);
+    void CollectStyles(int32_t pos, std::vector<TStyleEntry>& list, int32_t* next);
+    [[nodiscard]] bool HasReadOnlyStyle(const std::vector<TStyleEntry>& list) const;
+    [[nodiscard]] bool MayHaveReadOnlyStyles() const;
+    [[nodiscard]] int32_t UndoPosition() const {
+        return int32_t(Lines().UndoList.size()) - Lines().UndoneCount;
+    }
+    [[nodiscard]] TUndoRec& UndoAt(int32_t index) const;
+    void AddUndo(uint8_t kind, std::string newText, std::string oldText, int32_t pos,
+                 bool caretAfter);
+    void TrimUndo();
+    // Applies a batch of edits (see TSyntMemoStrings::ApplyEdits) with one undo record each.
+    void ApplyEditsWithUndo(const std::vector<TTextEdit>& edits);
+    // Editing commands and movement commands (grouped by source file).
+    bool ExecEditCommand(int32_t command, const TCommandData& data, bool& known);
+    bool EditCommandEnabled(int32_t command, const TCommandData& data, bool& known);
+    bool ExecMoveCommand(int32_t command, const TCommandData& data);
+    bool SmartCaretMove(int32_t command);
+    void TypeChar(char c);
+    void TabKey();
+    void NewLine(bool keepCaret);
+    void BackspaceKey();
+    void DeleteCharKey();
+    void DeleteWordRun(bool forward);
+    [[nodiscard]] bool WordAtCaret(int32_t& start, int32_t& end) const;
+    void CaseCommand(int32_t kind, bool wordOnly);
+    void IndentSelection(int32_t delta);
+    void GoToMarker(const TMarker& m);
+    void JumpToMatchingBracket();
+    void IncSearchKey(uint16_t virtualKey);
+    void IncSearchType(std::string text);
+    bool IncSearchFind(const std::string& text);
+    void UpdateBookmarkLines();
+
+    TSyntMemoStrings FOwnLines;
+    TSyntMemoStrings* FLinesRef = &FOwnLines;
+    TSyntTextSource* FTextSource = nullptr;
+    IScheduler* FScheduler;
+    std::unique_ptr<TClientSyntAnalyzer> FAnalysis;
+    TCellLayout FCellLayout{*this};
+    IMemoLayout* FLayout = &FCellLayout;
+    IClipboard* FClipboard;
+    TKeyDispatcher FKeys;
+
+    TPoint FCaretPos;
+    int32_t FSelStart = 0;
+    int32_t FSelLength = 0;
+    TSyntSelectionMode FSelectionMode = msNone;
+    TRect FBlockRect;
+    int32_t FSelAnchor = 0;
+    TPoint FSelAnchorPos;
+    int32_t FUpdateCount = 0;
+    int32_t FForcedGroup = -1;
+    bool FUndoSuppressed = false;
+    bool FModified = false;
+    bool FCaretMovedByHandler = false;
+    bool FDestroying = false;
+
+    TSyntaxMemoOptions FOptions = kDefaultMemoOptions;
+    bool FReadOnly = false;
+    bool FReplaceMode = false;
+    TTabMode FTabMode = tmSpaces;
+    TTabList FTabList;
+    int32_t FBlockIndent = 2;
+    int32_t FUndoLimit = 1000;
+    bool FWordWrap = false;
+    TFont FFont{TFontData{}};
+    TGutter FGutter;
+    TLineNumbers FLineNumbers;
+
+    std::vector<std::unique_ptr<TBookmark>> FBookmarks;
+    std::vector<TMarker> FMarkers;
+    std::vector<TSearchMark> FSearchMarks;
+    bool FIncSearch = false;
+    std::string FIncSearchString;
+    int32_t FIncSearchStart = 0;
+    std::vector<TComponent*> FClients;
+};
+
+// The form-level class: the same editor with its properties published.
+class TSyntaxMemo final : public TCustomSyntaxMemo {
+public:
+    using TCustomSyntaxMemo::TCustomSyntaxMemo;
+    static const TClassInfo& StaticClassInfo();
+    [[nodiscard]] const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+};
+
+} // namespace kalvet

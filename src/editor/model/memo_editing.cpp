@@ -1,0 +1,996 @@
+// Editing: protected-text checks, the primitive insert, delete and replace operations with
+// their undo records, block operations, typing and the editing keys, case conversion,
+// clipboard transfer, the undo history and the editing commands.
+#include "editor/model/memo.h"
+#include "editor/model/memo_update.h"
+
+#include "platform/codepage.h"
+#include "syntax/export.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace kalvet {
+
+namespace {
+
+int32_t LeadingBlanks(std::string_view s) {
+    int32_t n = 0;
+    while (n < int32_t(s.size()) && uint8_t(s[size_t(n)]) <= ' ') ++n;
+    return n;
+}
+
+// Word-deletion classes: 1 word character, 2 other visible character, 0 blank or control.
+int WordClass(char c) {
+    if (IsWordChar(c)) return 1;
+    return uint8_t(c) > ' ' ? 2 : 0;
+}
+
+// Lines of a column block as the clipboard carries them: each followed by CR LF.
+std::vector<std::string> SplitBlockLines(std::string_view text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            lines.emplace_back(text.substr(start));
+            break;
+        }
+        lines.emplace_back(text.substr(start, end - start));
+        start =
+            end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
+    }
+    return lines;
+}
+
+} // namespace
+
+// ---- protected text ----
+
+void TCustomSyntaxMemo::CollectStyles(int32_t pos, std::vector<TStyleEntry>& list, int32_t* next) {
+    int32_t limit = INT32_MAX;
+    auto boundary = [&limit](int32_t b) {
+        if (b >= 0) limit = std::min(limit, b);
+    };
+    if (TClientSyntAnalyzer* a = SyntObj()) {
+        boundary(a->GetTokenStyles(pos, list));
+        boundary(a->GetRangeStyles(pos, list, true));
+    }
+    if (OnGetStyleEntry) {
+        std::vector<TStyleEntry> extra;
+        OnGetStyleEntry(*this, pos, extra);
+        for (const TStyleEntry& e : extra) {
+            if (e.StartPos > pos) {
+                boundary(e.StartPos);
+            } else if (e.EndPos > pos) {
+                list.push_back(e);
+                boundary(e.EndPos);
+            }
+        }
+    }
+    for (const TStyleEntry& e : list) boundary(e.EndPos);
+    if (next) *next = limit;
+}
+
+bool TCustomSyntaxMemo::HasReadOnlyStyle(const std::vector<TStyleEntry>& list) const {
+    return std::any_of(list.begin(), list.end(),
+                       [](const TStyleEntry& e) { return e.Style && e.Style->ReadOnly(); });
+}
+
+bool TCustomSyntaxMemo::MayHaveReadOnlyStyles() const {
+    if (OnGetStyleEntry) return true;
+    if (!SyntObj()) return false;
+    // Asking the analysis for styles completes it up to the position; a lexer without any
+    // protecting style need not be asked.
+    const std::vector<const TSyntaxFormat*> styles = ExportedStyles(SyntaxAnalyzer());
+    return std::any_of(styles.begin(), styles.end(),
+                       [](const TSyntaxFormat* s) { return s->ReadOnly(); });
+}
+
+bool TCustomSyntaxMemo::CanInsertText(int32_t pos) {
+    if (FReadOnly) return false;
+    if (!MayHaveReadOnlyStyles()) return true;
+    std::vector<TStyleEntry> list;
+    CollectStyles(pos, list, nullptr);
+    if (!HasReadOnlyStyle(list)) return true;
+    if (pos <= 0) return false;
+    list.clear();
+    CollectStyles(pos - 1, list, nullptr);
+    return !HasReadOnlyStyle(list);
+}
+
+bool TCustomSyntaxMemo::CanDeleteText(int32_t pos, int32_t count) {
+    if (FReadOnly || count <= 0) return false;
+    if (!MayHaveReadOnlyStyles()) return true;
+    const int32_t end = pos + count;
+    std::vector<TStyleEntry> list;
+    for (int32_t p = pos; p < end;) {
+        list.clear();
+        int32_t next = 0;
+        CollectStyles(p, list, &next);
+        if (!HasReadOnlyStyle(list)) return true;
+        p = next > p ? next : p + 1;
+    }
+    return false;
+}
+
+bool TCustomSyntaxMemo::CanDeleteSelection() {
+    if (!HasSelection()) return false;
+    if (FSelectionMode != msColumn) return CanDeleteText(FSelStart, FSelLength);
+    const TSyntMemoStrings& lines = Lines();
+    for (int32_t y = FBlockRect.Top; y <= FBlockRect.Bottom && y < lines.Count(); ++y) {
+        int32_t from, to;
+        BlockPartOfLine(y, from, to);
+        if (to > from && !CanDeleteText(lines.LineStart(y) + from, to - from)) return false;
+    }
+    return true;
+}
+
+// ---- primitives ----
+
+void TCustomSyntaxMemo::PlaceCaretQuietly(int32_t offset) {
+    FCaretPos = Lines().OffsetToPos(offset);
+}
+
+void TCustomSyntaxMemo::InsertText(std::string_view text) {
+    if (text.empty()) return;
+    if (HasSelection() && !CanDeleteSelection()) return;
+    if (!CanInsertText(CaretStrPos())) return;
+    TUpdateGuard update(*this);
+    if (HasSelection() && HasOption(soOverwriteBlocks)) DeleteSelection();
+    TSyntMemoStrings& lines = Lines();
+    std::string s(text);
+    if (FCaretPos.Y < lines.Count() && text != "\r\n") {
+        const int32_t missing = FCaretPos.X - lines.LineLength(FCaretPos.Y);
+        if (missing > 0) s.insert(0, size_t(missing), ' ');
+    }
+    const int32_t pos = CaretStrPos();
+    const TPoint before = FCaretPos;
+    lines.InsertAt(pos, s);
+    AddUndo(0, s, {}, pos, true);
+    if (FCaretPos == before) SetCaretStrPos(pos + int32_t(s.size()));
+}
+
+void TCustomSyntaxMemo::DeleteText(int32_t count) {
+    TSyntMemoStrings& lines = Lines();
+    const int32_t caret = CaretStrPos();
+    const int32_t textLength = lines.TextLength();
+    int32_t start, length;
+    if (count < 0) {
+        if (caret == 0) return;
+        start = std::max(0, caret + count);
+        length = caret - start;
+    } else {
+        start = caret;
+        length = std::min(count, textLength - caret);
+    }
+    if (length <= 0 || !CanDeleteText(start, length)) return;
+    TUpdateGuard update(*this);
+    int32_t end = start + length;
+    if (end < textLength && lines.CharAt(end - 1) == '\r' && lines.CharAt(end) == '\n') ++end;
+    if (start > 0 && lines.CharAt(start - 1) == '\r' && lines.CharAt(start) == '\n') --start;
+    std::string old = lines.CopyRange(start, end - start);
+    const TPoint before = FCaretPos;
+    lines.DeleteAt(start, end - start);
+    AddUndo(1, {}, std::move(old), start, count < 0);
+    if (FCaretPos == before) SetCaretStrPos(start);
+}
+
+bool TCustomSyntaxMemo::ReplaceRange(int32_t pos, int32_t count, std::string_view text) {
+    if (!CanDeleteText(pos, count)) return false;
+    TUpdateGuard update(*this);
+    TSyntMemoStrings& lines = Lines();
+    std::string old = lines.CopyRange(pos, count);
+    lines.DeleteAt(pos, count);
+    lines.InsertAt(pos, text);
+    AddUndo(0, std::string(text), std::move(old), pos, true);
+    return true;
+}
+
+void TCustomSyntaxMemo::DeleteSelection() {
+    if (!CanDeleteSelection()) return;
+    TUpdateGuard update(*this);
+    const TPoint original = FCaretPos;
+    TSyntMemoStrings& lines = Lines();
+    if (FSelectionMode == msColumn) {
+        const TRect block = FBlockRect;
+        for (int32_t y = std::min(block.Bottom, lines.Count() - 1); y >= block.Top; --y) {
+            int32_t from, to;
+            BlockPartOfLine(y, from, to);
+            if (from >= lines.LineLength(y)) continue;
+            PlaceCaretQuietly(lines.LineStart(y) + from);
+            DeleteText(to - from);
+        }
+    } else {
+        PlaceCaretQuietly(FSelStart);
+        DeleteText(FSelLength);
+    }
+    ClearSelection();
+    // Tell the caret's listeners about the final position only.
+    const TPoint final = FCaretPos;
+    FCaretPos = original;
+    SetCaretPos(final);
+}
+
+int32_t TCustomSyntaxMemo::InsertBlock(const std::vector<std::string>& blockLines, TPoint pos) {
+    TUpdateGuard update(*this);
+    TSyntMemoStrings& lines = Lines();
+    pos.X = std::max(pos.X, 0);
+    // Lines inside the text are inserted at their column; the rest are appended as one text,
+    // each on a line of its own. All edits go in one pass, listed from the bottom up.
+    std::vector<TTextEdit> edits;
+    std::string appended;
+    bool endsWithoutBreak = lines.EndsWithoutBreak();
+    int32_t lastLine = -1, lastColumn = 0, lastLength = 0;
+    bool lastAppended = false;
+    for (size_t i = 0; i < blockLines.size(); ++i) {
+        const int32_t y = pos.Y + int32_t(i);
+        if (y < lines.Count()) {
+            const int32_t len = lines.LineLength(y);
+            std::string s = blockLines[i];
+            if (len < pos.X) s.insert(0, size_t(pos.X - len), ' ');
+            const int32_t column = std::min(pos.X, len);
+            if (!CanInsertText(lines.LineStart(y) + column)) continue;
+            lastLine = y;
+            lastColumn = column;
+            lastLength = int32_t(s.size());
+            lastAppended = false;
+            edits.push_back({lines.LineStart(y) + column, 0, std::move(s)});
+        } else if (CanInsertText(lines.TextLength())) {
+            std::string s = std::string(size_t(pos.X), ' ') + blockLines[i];
+            if (endsWithoutBreak) s = "\r\n" + s + "\r\n";
+            endsWithoutBreak = s.empty() || (s.back() != '\r' && s.back() != '\n');
+            appended += s;
+            lastAppended = true;
+        }
+    }
+    std::reverse(edits.begin(), edits.end());
+    if (!appended.empty())
+        edits.insert(edits.begin(), {lines.TextLength(), 0, std::move(appended)});
+    const int32_t caret = lines.PosToOffset(pos);
+    if (edits.empty()) return caret;
+    ApplyEditsWithUndo(edits);
+    if (lastAppended) return lines.TextLength();
+    return lines.LineStart(lastLine) + lastColumn + lastLength;
+}
+
+void TCustomSyntaxMemo::MoveSelectionTo(TPoint pos, bool copy) {
+    TSyntMemoStrings& lines = Lines();
+    if (!HasSelection() || pos.Y < 0 || pos.Y > lines.Count() || IsInSelection(pos)) return;
+    if (!copy && !CanDeleteSelection()) return;
+    if (!CanInsertText(lines.PosToOffset(pos))) return;
+    TUpdateGuard update(*this);
+    const std::string text = SelText();
+    if (FSelectionMode == msColumn) {
+        const std::vector<std::string> block = SplitBlockLines(text);
+        if (!copy && pos.Y >= FBlockRect.Top && pos.Y <= FBlockRect.Bottom) {
+            int32_t from, to;
+            BlockPartOfLine(pos.Y, from, to);
+            if (pos.X >= VisualToCaret({FBlockRect.Right, pos.Y})) pos.X -= to - from;
+        }
+        if (!copy) DeleteSelection();
+        InsertBlock(block, pos);
+        const int32_t lastLength = block.empty() ? 0 : int32_t(block.back().size());
+        SetCaretPos({pos.X + lastLength, pos.Y + int32_t(block.size()) - 1});
+        return;
+    }
+    const int32_t pad = pos.Y < lines.Count() ? std::max(pos.X - lines.LineLength(pos.Y), 0) : 0;
+    int32_t target = lines.PosToOffset(pos);
+    if (!copy) {
+        const int32_t selStart = FSelStart;
+        const int32_t selLength = FSelLength;
+        DeleteSelection();
+        if (target > selStart) target -= selLength;
+    }
+    const std::string s = std::string(size_t(pad), ' ') + text;
+    lines.InsertAt(target, s);
+    AddUndo(0, s, {}, target, true);
+    SetSelection(target + pad, int32_t(text.size()));
+}
+
+void TCustomSyntaxMemo::IndentLines(int32_t firstLine, int32_t lastLine, int32_t delta) {
+    TSyntMemoStrings& lines = Lines();
+    if (FReadOnly || delta == 0 || firstLine < 0 || lastLine >= lines.Count() ||
+        firstLine > lastLine)
+        return;
+    auto lineText = [&lines](int32_t y) {
+        return std::string_view(lines.TextBuffer() + lines.LineStart(y),
+                                size_t(lines.LineLength(y)));
+    };
+    if (delta < 0) {
+        int32_t least = INT32_MAX;
+        for (int32_t y = firstLine; y <= lastLine; ++y)
+            if (!IsBlankText(lineText(y))) least = std::min(least, LeadingBlanks(lineText(y)));
+        if (least == INT32_MAX) return;
+        delta = -std::min(-delta, least);
+        if (delta == 0) return;
+    }
+    // Remember the caret and the selection as line positions; each line moves by what it
+    // gained or lost.
+    const TSyntSelectionMode mode = FSelectionMode;
+    const bool hadSelection = HasSelection();
+    const TPoint selA = lines.OffsetToPos(FSelStart);
+    const TPoint selB = lines.OffsetToPos(FSelStart + FSelLength);
+    const bool caretAtEnd = CaretStrPos() == FSelStart + FSelLength;
+    TPoint caret = FCaretPos;
+    std::vector<int32_t> change(size_t(lastLine - firstLine + 1), 0);
+    TUpdateGuard update(*this);
+    std::vector<TTextEdit> edits;
+    for (int32_t y = lastLine; y >= firstLine; --y) {
+        if (IsBlankText(lineText(y))) continue;
+        const int32_t start = lines.LineStart(y);
+        int32_t d = delta;
+        if (delta > 0) {
+            edits.push_back({start, 0, std::string(size_t(delta), ' ')});
+        } else {
+            d = -std::min(-delta, LeadingBlanks(lineText(y)));
+            edits.push_back({start, -d, {}});
+        }
+        change[size_t(y - firstLine)] = d;
+    }
+    ApplyEditsWithUndo(edits);
+    auto moved = [&](TPoint p) {
+        if (p.Y >= firstLine && p.Y <= lastLine)
+            p.X = std::max(p.X + change[size_t(p.Y - firstLine)], 0);
+        return p;
+    };
+    {
+        TCaretOnly keep(*this);
+        SetCaretPos(moved(caret));
+    }
+    if (!hadSelection) return;
+    if (mode == msColumn) {
+        FBlockRect.Left = std::max(FBlockRect.Left + delta, 0);
+        FBlockRect.Right = std::max(FBlockRect.Right + delta, 0);
+        FLayout->Invalidate();
+        return;
+    }
+    const int32_t a = lines.PosToOffset(moved(selA));
+    const int32_t b = lines.PosToOffset(moved(selB));
+    SetSelectionRaw(a, b - a);
+    FSelAnchor = caretAtEnd ? a : b;
+    FSelAnchorPos = lines.OffsetToPos(FSelAnchor);
+}
+
+void TCustomSyntaxMemo::IndentSelection(int32_t delta) {
+    const TSyntMemoStrings& lines = Lines();
+    int32_t first = FCaretPos.Y, last = FCaretPos.Y;
+    if (FSelectionMode == msColumn && HasSelection()) {
+        first = FBlockRect.Top;
+        last = std::min(FBlockRect.Bottom, lines.Count() - 1);
+    } else if (FSelLength > 0) {
+        first = lines.OffsetToPos(FSelStart).Y;
+        last = lines.OffsetToPos(FSelStart + FSelLength - 1).Y;
+    }
+    IndentLines(first, last, delta);
+}
+
+void TCustomSyntaxMemo::ConvertTabsToSpaces(int32_t first, int32_t last) {
+    TSyntMemoStrings& lines = Lines();
+    first = std::max(first, 0);
+    last = std::min(last, lines.TextLength());
+    // Replacing a tab never moves the columns left of it, so all tabs are measured on the
+    // text as it is and replaced in one pass.
+    std::vector<TTextEdit> edits;
+    for (int32_t p = last - 1; p >= first; --p) {
+        if (lines.CharAt(p) != '\t' || !CanDeleteText(p, 1)) continue;
+        const int32_t col = CaretToVisual(lines.OffsetToPos(p));
+        edits.push_back({p, 1, std::string(size_t(FTabList.NextTabStop(col) - col), ' ')});
+    }
+    ApplyEditsWithUndo(edits);
+}
+
+void TCustomSyntaxMemo::ChangeCase(int32_t pos, int32_t count, int32_t kind) {
+    TSyntMemoStrings& lines = Lines();
+    const std::string taken = lines.CopyRange(pos, count);
+    std::string result = taken;
+    for (size_t i = 0; i < result.size(); ++i) {
+        const char c = result[i];
+        switch (kind) {
+        case 0:
+            result[i] = UpperChar(c);
+            break;
+        case 1:
+            result[i] = LowerChar(c);
+            break;
+        case 2:
+            result[i] = UpperChar(c) != c ? UpperChar(c) : LowerChar(c);
+            break;
+        default:
+            if (IsLetterChar(c)) {
+                const int32_t at = pos + int32_t(i);
+                // The start of the text counts as a word start.
+                const char before = at > 0 ? lines.CharAt(at - 1) : ' ';
+                result[i] = uint8_t(before) <= ' ' ? UpperChar(c) : LowerChar(c);
+            }
+        }
+    }
+    if (result != taken) ReplaceRange(pos, int32_t(taken.size()), result);
+}
+
+void TCustomSyntaxMemo::CaseCommand(int32_t kind, bool wordOnly) {
+    if (wordOnly) {
+        int32_t start, end;
+        if (WordAtCaret(start, end)) ChangeCase(start, end - start, kind);
+        return;
+    }
+    const TSyntMemoStrings& lines = Lines();
+    const int32_t selStart = FSelStart, selLength = FSelLength;
+    const TRect block = FBlockRect;
+    TUpdateGuard update(*this);
+    if (FSelectionMode == msColumn && HasSelection()) {
+        for (int32_t y = block.Top; y <= block.Bottom && y < lines.Count(); ++y) {
+            int32_t from, to;
+            BlockPartOfLine(y, from, to);
+            if (to > from) ChangeCase(lines.LineStart(y) + from, to - from, kind);
+        }
+        FBlockRect = block;
+    } else if (FSelLength > 0) {
+        ChangeCase(selStart, selLength, kind);
+        SetSelectionRaw(selStart, selLength);
+    } else if (FCaretPos.X < lines.LineLength(FCaretPos.Y)) {
+        ChangeCase(CaretStrPos(), 1, kind);
+    }
+}
+
+void TCustomSyntaxMemo::RemoveTrailingBlanks(bool recordUndo) {
+    TSyntMemoStrings& lines = Lines();
+    if (FReadOnly || lines.Count() == 0) return;
+    std::vector<TTextEdit> edits;
+    for (int32_t y = lines.Count() - 1; y >= 0; --y) {
+        const int32_t start = lines.LineStart(y);
+        const int32_t len = lines.LineLength(y);
+        int32_t n = 0;
+        while (n < len && IsSpaceChar(lines.CharAt(start + len - 1 - n))) ++n;
+        if (n > 0) edits.push_back({start + len - n, n, {}});
+    }
+    if (recordUndo) {
+        ApplyEditsWithUndo(edits);
+    } else {
+        if (!edits.empty()) {
+            TUpdateGuard update(*this);
+            lines.ApplyEdits(edits);
+        }
+        ClearUndo();
+    }
+}
+
+// ---- typing and editing keys ----
+
+void TCustomSyntaxMemo::TypeChar(char c) {
+    if (uint8_t(c) < 32) return;
+    const TSyntMemoStrings& lines = Lines();
+    const bool inside = FCaretPos.Y < lines.Count() && FCaretPos.X < lines.LineLength(FCaretPos.Y);
+    if (inside && FReplaceMode && FSelLength == 0) {
+        if (ReplaceRange(CaretStrPos(), 1, std::string(1, c)))
+            SetCaretPos({FCaretPos.X + 1, FCaretPos.Y});
+    } else {
+        InsertText(std::string(1, c));
+    }
+    if (OnInsertChar) OnInsertChar(*this, c, CaretStrPos() - 1);
+}
+
+void TCustomSyntaxMemo::TabKey() {
+    if (FTabMode == tmDialog) return;
+    if (FTabMode == tmTabChar) {
+        InsertText("\t");
+        return;
+    }
+    const TSyntMemoStrings& lines = Lines();
+    const int32_t s = CaretToVisual(FCaretPos);
+    int32_t target = FTabList.NextTabStop(s);
+    if (FTabMode == tmSmartTab) {
+        for (int32_t y = std::min(FCaretPos.Y, lines.Count()) - 1; y >= 0; --y) {
+            const char* text = lines.TextBuffer() + lines.LineStart(y);
+            const int32_t len = lines.LineLength(y);
+            int32_t col = 0, found = -1;
+            for (int32_t i = 0; i < len && found < 0; ++i) {
+                if (col > s && uint8_t(text[i]) > ' ' && i > 0 && uint8_t(text[i - 1]) <= ' ')
+                    found = col;
+                col = text[i] == '\t' ? FTabList.NextTabStop(col) : col + 1;
+            }
+            if (found >= 0) {
+                target = found;
+                break;
+            }
+        }
+    }
+    if (FCaretPos.Y < lines.Count() && FCaretPos.X < lines.LineLength(FCaretPos.Y))
+        InsertText(std::string(size_t(target - s), ' '));
+    else
+        SetCaretPos({VisualToCaret({target, FCaretPos.Y}), FCaretPos.Y});
+}
+
+void TCustomSyntaxMemo::NewLine(bool keepCaret) {
+    if (keepCaret) {
+        const TPoint caret = FCaretPos;
+        TUpdateGuard update(*this);
+        InsertText("\r\n");
+        SetCaretPos(caret);
+        return;
+    }
+    if (!HasOption(soAutoIndentMode)) {
+        InsertText("\r\n");
+        return;
+    }
+    const TSyntMemoStrings& lines = Lines();
+    int32_t indent = 0;
+    for (int32_t y = std::min(FCaretPos.Y, lines.Count() - 1); y >= 0; --y) {
+        if (lines.IsBlankLine(y)) continue;
+        const std::string_view text(lines.TextBuffer() + lines.LineStart(y),
+                                    size_t(lines.LineLength(y)));
+        const int32_t col = CaretToVisual({LeadingBlanks(text), y});
+        if (col <= FCaretPos.X) {
+            indent = col;
+            break;
+        }
+    }
+    std::string fill;
+    int32_t col = 0;
+    if (HasOption(soOptimalFill))
+        for (int32_t next = FTabList.NextTabStop(col); next <= indent;
+             next = FTabList.NextTabStop(col)) {
+            fill += '\t';
+            col = next;
+        }
+    fill.append(size_t(indent - col), ' ');
+    TUpdateGuard update(*this);
+    // A break typed in free space right of the text adds no spaces before it.
+    if (FCaretPos.Y < lines.Count() && FCaretPos.X > lines.LineLength(FCaretPos.Y))
+        SetCaretPos({lines.LineLength(FCaretPos.Y), FCaretPos.Y});
+    InsertText("\r\n" + fill);
+}
+
+void TCustomSyntaxMemo::BackspaceKey() {
+    const TSyntMemoStrings& lines = Lines();
+    if (HasSelection() && HasOption(soOverwriteBlocks)) {
+        DeleteSelection();
+        return;
+    }
+    if (FCaretPos.X == 0) {
+        DeleteText(-1);
+        return;
+    }
+    const int32_t len = lines.LineLength(FCaretPos.Y);
+    if (FCaretPos.X > len) {
+        SetCaretPos({FCaretPos.X - 1, FCaretPos.Y});
+        return;
+    }
+    if (HasOption(soBackUnindent)) {
+        const std::string_view text(lines.TextBuffer() + lines.LineStart(FCaretPos.Y), size_t(len));
+        const bool blank = IsBlankText(text);
+        const int32_t caretCol = CaretToVisual(FCaretPos);
+        const int32_t firstCol =
+            blank ? caretCol : CaretToVisual({LeadingBlanks(text), FCaretPos.Y});
+        if (caretCol == firstCol && (blank || LeadingBlanks(text) == FCaretPos.X)) {
+            int32_t target = 0;
+            for (int32_t y = FCaretPos.Y - 1; y >= 0; --y) {
+                if (lines.IsBlankLine(y)) continue;
+                const std::string_view above(lines.TextBuffer() + lines.LineStart(y),
+                                             size_t(lines.LineLength(y)));
+                const int32_t col = CaretToVisual({LeadingBlanks(above), y});
+                if (col < firstCol) {
+                    target = col;
+                    break;
+                }
+            }
+            const int32_t n = FCaretPos.X - VisualToCaret({target, FCaretPos.Y});
+            DeleteText(-std::max(n, 1));
+            return;
+        }
+    }
+    DeleteText(-1);
+}
+
+void TCustomSyntaxMemo::DeleteCharKey() {
+    TSyntMemoStrings& lines = Lines();
+    if (HasSelection() && HasOption(soOverwriteBlocks)) {
+        DeleteSelection();
+        return;
+    }
+    if (lines.Count() == 0) return;
+    const int32_t len = lines.LineLength(FCaretPos.Y);
+    if (FCaretPos.X < len) {
+        DeleteText(1);
+        return;
+    }
+    if (FCaretPos.Y + 1 >= lines.Count() && lines.EndsWithoutBreak()) return; // nothing to join
+    TUpdateGuard update(*this);
+    if (FCaretPos.X > len && CanInsertText(lines.LineStart(FCaretPos.Y) + len)) {
+        const int32_t at = lines.LineStart(FCaretPos.Y) + len;
+        const std::string spaces(size_t(FCaretPos.X - len), ' ');
+        lines.InsertAt(at, spaces);
+        AddUndo(0, spaces, {}, at, true);
+    }
+    DeleteText(1);
+}
+
+void TCustomSyntaxMemo::DeleteWordRun(bool forward) {
+    const TSyntMemoStrings& lines = Lines();
+    const int32_t caret = CaretStrPos();
+    const int32_t length = lines.TextLength();
+    const int step = forward ? 1 : -1;
+    int32_t p = forward ? caret : caret - 1;
+    if (p < 0 || p >= length) return;
+    int prev = WordClass(lines.CharAt(p));
+    int32_t n = 1;
+    for (int32_t q = p + step; q >= 0 && q < length; q += step, ++n) {
+        const int c = WordClass(lines.CharAt(q));
+        if (c > prev || (prev == 2 && c == 1)) break;
+        prev = c;
+    }
+    DeleteText(forward ? n : -n);
+}
+
+// ---- clipboard ----
+
+void TCustomSyntaxMemo::CopyToClipboard(bool asRtf) {
+    if (!HasSelection()) return;
+    const std::string text = SelText();
+    const uint8_t blockType = FSelectionMode == msColumn ? kBlockTypeColumn : kBlockTypeStream;
+    std::optional<std::string> rtf;
+    if (asRtf || HasOption(soCopyAsRTF)) {
+        if (FSelectionMode == msColumn) {
+            TSyntMemoStrings block;
+            block.SetText(text);
+            rtf = ExportToRtf(block, nullptr, nullptr);
+        } else {
+            TRtfExportOptions options;
+            options.Range = {FSelStart, FSelStart + FSelLength};
+            rtf = ExportToRtf(Lines(), SyntaxAnalyzer(), SyntObj(), options);
+        }
+    }
+    FClipboard->SetData(text, blockType, rtf);
+}
+
+void TCustomSyntaxMemo::CutToClipboard() {
+    CopyToClipboard();
+    DeleteSelection();
+}
+
+void TCustomSyntaxMemo::PasteFromClipboard() {
+    if (!FClipboard->HasText() || FReadOnly) return;
+    const std::string text = FClipboard->Text();
+    if (text.empty()) return;
+    TSyntMemoStrings& lines = Lines();
+    TUpdateGuard update(*this);
+    // Inserted stretches, to turn their tabs into spaces afterwards.
+    std::vector<std::pair<int32_t, int32_t>> pieces;
+    if (FClipboard->BlockType() == kBlockTypeColumn) {
+        const std::vector<std::string> block = SplitBlockLines(text);
+        if (HasSelection() && HasOption(soOverwriteBlocks)) DeleteSelection();
+        const int32_t width =
+            FSelectionMode == msColumn && HasSelection() ? FBlockRect.Right - FBlockRect.Left : 0;
+        const TPoint target{FCaretPos.X + width, FCaretPos.Y + int32_t(block.size()) - 1};
+        const int32_t before = lines.TextLength();
+        const int32_t first =
+            lines.LineStart(std::min(FCaretPos.Y, std::max(lines.Count() - 1, 0)));
+        const int32_t end = InsertBlock(block, FCaretPos);
+        if (lines.TextLength() != before) pieces.push_back({first, end});
+        SetCaretPos(target);
+    } else {
+        if (HasSelection() && HasOption(soOverwriteBlocks)) DeleteSelection();
+        const int32_t before = lines.TextLength();
+        const int32_t start = lines.PosToOffset(FCaretPos);
+        InsertText(text);
+        const int32_t added = lines.TextLength() - before;
+        if (added > 0) pieces.push_back({start, start + added});
+    }
+    if (FTabMode != tmTabChar)
+        for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
+            const TPoint caret = FCaretPos;
+            const int32_t caretOffset = CaretStrPos();
+            const int32_t lengthBefore = lines.TextLength();
+            ConvertTabsToSpaces(it->first, it->second);
+            // The caret stays behind the pasted text.
+            if (caretOffset >= it->second)
+                SetCaretStrPos(caretOffset + lines.TextLength() - lengthBefore);
+            else
+                SetCaretPos(caret);
+        }
+}
+
+bool TCustomSyntaxMemo::CanPaste() {
+    if (!FClipboard->HasText()) return false;
+    return HasSelection() ? CanDeleteSelection() : CanInsertText(CaretStrPos());
+}
+
+// ---- undo ----
+
+TUndoRec& TCustomSyntaxMemo::UndoAt(int32_t index) const {
+    return static_cast<TUndoRec&>(*Lines().UndoList[size_t(index)]);
+}
+
+void TCustomSyntaxMemo::AddUndo(uint8_t kind, std::string newText, std::string oldText, int32_t pos,
+                                bool caretAfter) {
+    if (FUndoSuppressed) return;
+    TSyntMemoStrings& lines = Lines();
+    lines.UndoList.resize(lines.UndoList.size() - size_t(lines.UndoneCount));
+    lines.UndoneCount = 0;
+    int32_t group = 0;
+    if (!lines.UndoList.empty()) {
+        const TUndoRec& last = UndoAt(int32_t(lines.UndoList.size()) - 1);
+        bool continues = false;
+        if (last.Kind == kind && kind == 1)
+            continues = pos + (caretAfter ? int32_t(last.OldText.size()) : 0) == last.Pos;
+        else if (last.Kind == kind && kind == 0)
+            continues = pos - (caretAfter ? int32_t(last.NewText.size()) : 0) == last.Pos;
+        group = continues ? last.Group : (FForcedGroup >= 0 ? FForcedGroup : last.Group + 1);
+    }
+    lines.UndoList.push_back(std::make_unique<TUndoRec>(kind, pos, std::move(newText),
+                                                        std::move(oldText), caretAfter, group));
+    TrimUndo();
+}
+
+void TCustomSyntaxMemo::ApplyEditsWithUndo(const std::vector<TTextEdit>& edits) {
+    if (edits.empty()) return;
+    TUpdateGuard update(*this);
+    TSyntMemoStrings& lines = Lines();
+    std::vector<std::string> old;
+    old.reserve(edits.size());
+    for (const TTextEdit& e : edits) old.push_back(lines.CopyRange(e.Pos, e.Count));
+    lines.ApplyEdits(edits);
+    for (size_t i = 0; i < edits.size(); ++i) {
+        if (edits[i].Text.empty())
+            AddUndo(1, {}, std::move(old[i]), edits[i].Pos, false);
+        else
+            AddUndo(0, edits[i].Text, std::move(old[i]), edits[i].Pos, true);
+    }
+}
+
+void TCustomSyntaxMemo::TrimUndo() {
+    TSyntMemoStrings& lines = Lines();
+    if (FUndoLimit <= 0 || int32_t(lines.UndoList.size()) <= FUndoLimit) return;
+    const size_t drop = lines.UndoList.size() - size_t(FUndoLimit);
+    lines.UndoList.erase(lines.UndoList.begin(), lines.UndoList.begin() + ptrdiff_t(drop));
+    lines.UndoneCount = std::min(lines.UndoneCount, int32_t(lines.UndoList.size()));
+    FModified = true;
+}
+
+void TCustomSyntaxMemo::Undo() {
+    if (!CanUndo()) return;
+    TSyntMemoStrings& lines = Lines();
+    TUpdateGuard update(*this);
+    int32_t caret = 0;
+    for (;;) {
+        const TUndoRec& rec = UndoAt(UndoPosition() - 1);
+        const int32_t group = rec.Group;
+        if (rec.Kind == 0) lines.DeleteAt(rec.Pos, int32_t(rec.NewText.size()));
+        lines.InsertAt(rec.Pos, rec.OldText);
+        caret = rec.Pos + (rec.CaretAfter ? int32_t(rec.OldText.size()) : 0);
+        ++lines.UndoneCount;
+        if (UndoPosition() == 0 || !HasOption(soGroupUndo) ||
+            UndoAt(UndoPosition() - 1).Group != group)
+            break;
+    }
+    SetCaretStrPos(caret);
+}
+
+void TCustomSyntaxMemo::Redo() {
+    if (!CanRedo()) return;
+    TSyntMemoStrings& lines = Lines();
+    TUpdateGuard update(*this);
+    FUndoSuppressed = true;
+    int32_t caret = 0;
+    for (;;) {
+        const TUndoRec& rec = UndoAt(UndoPosition());
+        const int32_t group = rec.Group;
+        lines.DeleteAt(rec.Pos, int32_t(rec.OldText.size()));
+        if (rec.Kind == 0) {
+            lines.InsertAt(rec.Pos, rec.NewText);
+            caret = rec.Pos + (rec.CaretAfter ? int32_t(rec.NewText.size()) : 0);
+        } else {
+            caret = rec.Pos;
+        }
+        --lines.UndoneCount;
+        if (lines.UndoneCount == 0 || !HasOption(soGroupRedo) ||
+            UndoAt(UndoPosition()).Group != group)
+            break;
+    }
+    FUndoSuppressed = false;
+    SetCaretStrPos(caret);
+}
+
+void TCustomSyntaxMemo::ClearUndo() {
+    Lines().UndoList.clear();
+    Lines().UndoneCount = 0;
+}
+
+void TCustomSyntaxMemo::SetModified(bool value) {
+    FModified = value;
+    if (!value) ClearUndo();
+}
+
+void TCustomSyntaxMemo::SetUndoLimit(int32_t value) {
+    FUndoLimit = value;
+    TSyntMemoStrings& lines = Lines();
+    lines.UndoList.resize(lines.UndoList.size() - size_t(lines.UndoneCount));
+    lines.UndoneCount = 0;
+    TrimUndo();
+}
+
+// ---- editing commands ----
+
+bool TCustomSyntaxMemo::ExecEditCommand(int32_t command, const TCommandData& data, bool& known) {
+    known = true;
+    const TSyntMemoStrings& lines = Lines();
+    switch (command) {
+    case 301:
+        CopyToClipboard();
+        return true;
+    case 302:
+        CutToClipboard();
+        return true;
+    case 303:
+        PasteFromClipboard();
+        return true;
+    case 304:
+        Undo();
+        return true;
+    case 305:
+        Redo();
+        return true;
+    case 306:
+        SelectAll();
+        return true;
+    case 307:
+        DeleteSelection();
+        return true;
+    case 308:
+        CopyToClipboard(true);
+        return true;
+    case 331:
+        BackspaceKey();
+        return true;
+    case 332:
+        DeleteCharKey();
+        return true;
+    case 333:
+        DeleteWordRun(true);
+        return true;
+    case 334:
+        DeleteWordRun(false);
+        return true;
+    case 335: {
+        const int32_t n = std::min(lines.LineLength(FCaretPos.Y), FCaretPos.X);
+        if (n > 0) DeleteText(-n);
+        return true;
+    }
+    case 336: {
+        const int32_t len = lines.LineLength(FCaretPos.Y);
+        if (FCaretPos.X < len) DeleteText(len - FCaretPos.X);
+        return true;
+    }
+    case 337: {
+        TUpdateGuard update(*this);
+        SetCaretPos({0, FCaretPos.Y});
+        DeleteText(lines.LineSpan(FCaretPos.Y));
+        return true;
+    }
+    case 338: {
+        TUpdateGuard update(*this);
+        SetCaretPos({0, 0});
+        DeleteText(lines.TextLength());
+        return true;
+    }
+    case 339:
+        NewLine(false);
+        return true;
+    case 340:
+        NewLine(true);
+        return true;
+    case 341:
+        if (const char* c = std::get_if<char>(&data)) {
+            TypeChar(*c);
+            return true;
+        }
+        return false;
+    case 342:
+        if (const std::string* s = std::get_if<std::string>(&data)) {
+            InsertText(*s);
+            return true;
+        }
+        return false;
+    case 350:
+        IndentSelection(FBlockIndent);
+        return true;
+    case 351:
+        IndentSelection(-FBlockIndent);
+        return true;
+    case 352:
+        TabKey();
+        return true;
+    case 353:
+        InsertText("\t");
+        return true;
+    case 360:
+    case 361:
+    case 362:
+    case 363:
+        CaseCommand(command - 360, true);
+        return true;
+    case 365:
+    case 366:
+    case 367:
+    case 368:
+        CaseCommand(command - 365, false);
+        return true;
+    case 371:
+        SetReplaceMode(false);
+        return true;
+    case 372:
+        SetReplaceMode(true);
+        return true;
+    case 373:
+        SetReplaceMode(!FReplaceMode);
+        return true;
+    default:
+        known = false;
+        return false;
+    }
+}
+
+bool TCustomSyntaxMemo::EditCommandEnabled(int32_t command, const TCommandData& data, bool& known) {
+    known = true;
+    const bool hasLines = Lines().Count() > 0;
+    const bool hasData = !std::holds_alternative<std::monostate>(data);
+    switch (command) {
+    case 301:
+    case 308:
+        return HasSelection();
+    case 302:
+    case 307:
+        return HasSelection() && !FReadOnly && CanDeleteSelection();
+    case 303:
+        return CanPaste();
+    case 304:
+        return CanUndo();
+    case 305:
+        return CanRedo();
+    case 306:
+        return hasLines;
+    case 331:
+        return !FReadOnly && CaretStrPos() > 0;
+    case 332:
+    case 333:
+    case 334:
+    case 335:
+    case 336:
+    case 337:
+    case 338:
+    case 350:
+    case 351:
+        return !FReadOnly && hasLines;
+    case 339:
+    case 340:
+    case 352:
+    case 353:
+        return !FReadOnly && CanInsertText(CaretStrPos());
+    case 341:
+    case 342:
+        return !FReadOnly && CanInsertText(CaretStrPos()) && hasData;
+    case 360:
+    case 361:
+    case 362:
+    case 363: {
+        int32_t start, end;
+        return !FReadOnly && WordAtCaret(start, end);
+    }
+    case 365:
+    case 366:
+    case 367:
+    case 373:
+        return !FReadOnly;
+    case 368:
+        return true;
+    case 371:
+        return !FReadOnly && FReplaceMode;
+    case 372:
+        return !FReadOnly && !FReplaceMode;
+    default:
+        known = false;
+        return false;
+    }
+}
+
+} // namespace kalvet

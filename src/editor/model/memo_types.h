@@ -1,0 +1,131 @@
+// Value types of the editor model: options, selection and tab modes, the tab list, undo
+// records, markers, search marks and the data that commands carry.
+#pragma once
+
+#include "settings/properties.h"
+#include "text/line_store.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace kalvet {
+
+// Behaviour switches of the editor; the member's ordinal is its bit in Options.
+enum TSyntaxMemoOption : uint8_t {
+    soOverwriteBlocks,
+    soPersistentBlocks,
+    soEnableBlockSel,
+    soDoubleClickLine,
+    soKeepCaretInText,
+    soCopyAsRTF,
+    soHideSelection,
+    soHideDynamic,
+    soAutoIndentMode,
+    soBackUnindent,
+    soGroupUndo,
+    soGroupRedo,
+    soFixedLineHeight,
+    soDragText,
+    soCallapseEmptyLines,
+    soAutoSelect,
+    soKeepTrailingBlanks,
+    soFloatMarkers,
+    soUndoAfterSave,
+    soDisableSelection,
+    soAlwaysShowCaret,
+    soDrawCurLineFocus,
+    soHideCursorOnType,
+    soScrollLastLine,
+    soGreedySelect,
+    soKeepSelMode,
+    soSmartCaret,
+    soBreakOnRightMargin,
+    soOptimalFill,
+};
+using TSyntaxMemoOptions = uint32_t;
+inline constexpr TSyntaxMemoOptions kDefaultMemoOptions = 8398789;
+[[nodiscard]] constexpr TSyntaxMemoOptions OptionBit(TSyntaxMemoOption o) {
+    return 1u << o;
+}
+extern const TEnumInfo kSyntaxMemoOptionInfo;
+
+enum TSyntSelectionMode : uint8_t { msNone, msNormal, msColumn, msLine };
+extern const TEnumInfo kSelectionModeInfo;
+
+enum TTabMode : uint8_t { tmTabChar, tmSpaces, tmDialog, tmSmartTab };
+extern const TEnumInfo kTabModeInfo;
+
+enum TIncSearchState : uint8_t { isStop, isStart, isStrChange };
+
+// Inclusive Left/Top, exclusive Right, inclusive Bottom for column blocks (visual columns
+// and line indexes).
+struct TRect {
+    int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+    friend bool operator==(const TRect&, const TRect&) = default;
+};
+
+// Ascending distinct tab-stop columns.
+class TTabList final : public TPersistent {
+public:
+    static const TClassInfo& StaticClassInfo();
+    [[nodiscard]] const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+
+    [[nodiscard]] const std::vector<int32_t>& Stops() const { return FStops; }
+    // Throws EPropertyError "Duplicate tab position" for a stop that exists.
+    void Add(int32_t stop);
+    void Clear() { FStops.clear(); }
+    // The first stop greater than column; past the last stop they continue with the step
+    // between the last two (or the last stop itself when there is one).
+    [[nodiscard]] int32_t NextTabStop(int32_t column) const;
+    [[nodiscard]] std::string AsString() const;
+    // Every maximal run of digits is one stop; throws on a duplicate (stops read so far stay).
+    void SetAsString(std::string_view text);
+
+    std::function<void()> OnChange;
+
+private:
+    std::vector<int32_t> FStops{4};
+};
+
+// One primitive change of the undo history.
+class TUndoRec final : public TUndoRecord {
+public:
+    TUndoRec(uint8_t kind, int32_t pos, std::string newText, std::string oldText, bool caretAfter,
+             int32_t group)
+        : Kind(kind), Pos(pos), NewText(std::move(newText)), OldText(std::move(oldText)),
+          CaretAfter(caretAfter), Group(group) {}
+    uint8_t Kind; // 0 insertion or replacement, 1 deletion
+    int32_t Pos;
+    std::string NewText;
+    std::string OldText;
+    bool CaretAfter;
+    int32_t Group;
+};
+
+// A navigation marker: scroll position and caret when dropped; Offset follows the text.
+struct TMarker {
+    int32_t ScrollPosX = 0;
+    int32_t TopLine = 0;
+    TPoint CaretPos;
+    int32_t Offset = 0;
+};
+
+// A highlighted match.
+struct TSearchMark {
+    int32_t StartPos = 0;
+    int32_t Size = 0;
+};
+
+// Data of a command: a character (341), a string (342) or a point (17, 430).
+using TCommandData = std::variant<std::monostate, char, std::string, TPoint>;
+
+// Offset rule of text changes: P stays when P <= pos, else max(pos, P + count).
+[[nodiscard]] constexpr int32_t ShiftOffset(int32_t p, int32_t pos, int32_t count) {
+    return p <= pos ? p : (p + count > pos ? p + count : pos);
+}
+
+} // namespace kalvet
