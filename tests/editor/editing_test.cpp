@@ -445,6 +445,45 @@ TEST(MemoClipboard, StreamAndColumnTransfer) {
     EXPECT_NE(cut.clipboard.Rtf()->find("wo"), std::string::npos);
 }
 
+TEST(MemoEditing, DroppingTheSelection) {
+    Ed move("hello big world");
+    move.memo.SetSelection(6, 4); // "big "
+    move.memo.MoveSelectionTo({15, 0}, false);
+    EXPECT_EQ(move.Text(), "hello worldbig ");
+    EXPECT_EQ(move.memo.SelText(), "big ");
+    move.Cmd(304);
+    EXPECT_EQ(move.Text(), "hello big world");
+
+    Ed copy("ab\r\ncd");
+    copy.memo.SetSelection(0, 2);
+    copy.memo.MoveSelectionTo({4, 1}, true); // free space right of "cd" is padded
+    EXPECT_EQ(copy.Text(), "ab\r\ncd  ab");
+    copy.memo.SetSelection(0, 2);
+    copy.memo.MoveSelectionTo({1, 0}, false); // inside the selection: nothing
+    EXPECT_EQ(copy.Text(), "ab\r\ncd  ab");
+
+    Ed column("abcd\r\nefgh");
+    column.memo.SetSelectionMode(msColumn);
+    column.Caret(0, 0);
+    column.memo.KeySelecting = true;
+    column.Caret(1, 1);
+    column.memo.KeySelecting = false;
+    column.memo.MoveSelectionTo({4, 0}, false);
+    EXPECT_EQ(column.Text(), "bcda\r\nfghe");
+    EXPECT_EQ(column.memo.CaretPos(), (TPoint{4, 1}));
+}
+
+TEST(MemoSelection, SelectWord) {
+    Ed e("alpha, beta");
+    e.Caret(8, 0);
+    e.memo.SelectWord();
+    EXPECT_EQ(e.memo.SelText(), "beta");
+    e.Caret(5, 0); // the comma: no word, the caret steps right
+    e.memo.SelectWord();
+    EXPECT_FALSE(e.memo.HasSelection());
+    EXPECT_EQ(e.memo.CaretPos(), (TPoint{6, 0}));
+}
+
 TEST(MemoEditing, ReadOnlyStylesProtectText) {
     TSyntStyles styles;
     TSyntaxFormat& locked = styles.Styles().Add();

@@ -11,7 +11,8 @@
 
 namespace kalvet {
 
-std::ostream& operator<<(std::ostream& out, const TPoint& p) {
+// Internal linkage: other test files may print points too.
+static std::ostream& operator<<(std::ostream& out, const TPoint& p) {
     return out << '(' << p.X << ", " << p.Y << ')';
 }
 
@@ -106,7 +107,7 @@ TEST(NavMove, CommandTable) {
         {"first char from the text", "    abc", def, {7, 0}, {18}, {4, 0}},
         {"first char from the first char", "    abc", def, {4, 0}, {18}, {0, 0}},
         {"first char from inside the indentation", "    abc", def, {2, 0}, {18}, {0, 0}},
-        {"first char from column 0", "    abc", def, {0, 0}, {18}, {0, 0}},
+        {"first char from column 0 toggles back", "    abc", def, {0, 0}, {18}, {4, 0}},
         {"first char on a blank line", "   ", def, {2, 0}, {18}, {0, 0}},
         {"last char from the line start", "  abc  ", def, {0, 0}, {19}, {5, 0}},
         {"last char from the last char goes to the line end", "  abc  ", def, {5, 0}, {19}, {7, 0}},
@@ -274,6 +275,20 @@ TEST(NavLayout, ScrollLimitsAndCaretVisibility) {
     e.memo.SetWordWrap(true);
     l.SetScrollPosX(5);
     EXPECT_EQ(l.ScrollPosX(), 0);
+
+    // Wrapped lines taller than the window: the limit counts screen rows, so the caret on
+    // the last row can still be shown.
+    Ed w("aaaaaaaaaaaa\r\nbbbbbbbbbbbb\r\ncccccccccccc", With({}, {soScrollLastLine}));
+    w.memo.SetWordWrap(true);
+    w.Layout().SetWindowSize(4, 3);
+    w.Caret(10, 2);
+    EXPECT_EQ(w.Layout().TopLine(), 2);
+    EXPECT_EQ(w.Layout().PosToPixel({10, 2}).Y, 2 * TCellLayout::CellHeight);
+    w.Caret(1, 2);
+    EXPECT_EQ(w.Layout().TopLine(), 2);
+    w.Layout().SetTopLine(0);
+    w.Caret(1, 1);
+    EXPECT_EQ(w.Layout().TopLine(), 1);
 }
 
 TEST(NavLayout, RowBreaksExpandTabs) {

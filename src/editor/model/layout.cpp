@@ -25,7 +25,18 @@ void TCellLayout::SetWindowSize(int32_t cols, int32_t rows) {
 
 void TCellLayout::SetTopLine(int32_t line) {
     const int32_t count = FMemo.Lines().Count();
-    const int32_t last = FMemo.HasOption(soScrollLastLine) ? count - 1 : count - FRows;
+    int32_t last = count - 1;
+    if (!FMemo.HasOption(soScrollLastLine)) {
+        if (!FMemo.WordWrap()) {
+            last = count - FRows;
+        } else {
+            // The highest top line that still fills the window down to the last row.
+            for (int32_t rows = RowCount(last); last > 0; --last) {
+                rows += RowCount(last - 1);
+                if (rows > FRows) break;
+            }
+        }
+    }
     line = std::clamp(line, 0, std::max(last, 0));
     if (line == FTopLine) return;
     FTopLine = line;

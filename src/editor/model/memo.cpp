@@ -396,6 +396,9 @@ void TCustomSyntaxMemo::LinesChanged(int32_t pos, int32_t count, int32_t lineCha
         if (Lines().Count() > 0 && FCaretPos.Y >= Lines().Count())
             FCaretPos.Y = Lines().Count() - 1;
         if (Lines().Count() == 0) FCaretPos = {};
+        // Offsets do not move, but they must stay inside the new text.
+        UpdateBookmarkLines();
+        for (TMarker& m : FMarkers) m.Offset = std::min(m.Offset, Lines().TextLength());
     } else {
         const int32_t textLength = Lines().TextLength();
         if (HasOption(soPersistentBlocks)) {
@@ -438,10 +441,13 @@ void TCustomSyntaxMemo::AddClient(TComponent* client) {
     if (!client || std::find(FClients.begin(), FClients.end(), client) != FClients.end()) return;
     FClients.push_back(client);
     FreeNotification(client);
+    if (auto* input = dynamic_cast<IMemoInputClient*>(client)) FKeys.AddInputClient(*input);
 }
 
 void TCustomSyntaxMemo::RemoveClient(TComponent* client) {
+    if (std::find(FClients.begin(), FClients.end(), client) == FClients.end()) return;
     FClients.erase(std::remove(FClients.begin(), FClients.end(), client), FClients.end());
+    if (auto* input = dynamic_cast<IMemoInputClient*>(client)) FKeys.RemoveInputClient(*input);
 }
 
 void TCustomSyntaxMemo::Notification(TComponent* component) {

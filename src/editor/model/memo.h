@@ -26,12 +26,8 @@
 namespace kalvet {
 
 // Optional contracts of components attached with AddClient.
-class IMemoInputClient {
-public:
-    virtual ~IMemoInputClient() = default;
-    // A key-down shortcut (16-bit key with modifier bits); true claims it.
-    virtual bool TakeShortCut(uint32_t shortCut) = 0;
-};
+// An input client is offered every key-down shortcut first (TakeKey; true claims it).
+using IMemoInputClient = IKeyInputClient;
 class IMemoCaretClient {
 public:
     virtual ~IMemoCaretClient() = default;

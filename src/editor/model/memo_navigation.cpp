@@ -157,8 +157,11 @@ bool TCustomSyntaxMemo::ExecMoveCommand(int32_t command, const TCommandData& dat
         go(*point);
         break;
     case 18: {
+        // Up to the first visible character the caret goes to column 0, from column 0 back
+        // to that character, so that the key toggles between the two.
         const int32_t first = FirstVisible(text);
-        go({first >= len || caret.X <= first ? 0 : first, caret.Y});
+        const bool toColumn0 = first >= len || (caret.X <= first && caret.X > 0);
+        go({toColumn0 ? 0 : first, caret.Y});
         break;
     }
     case 19: {
