@@ -252,9 +252,24 @@ void TSyntMemoStrings::InsertAt(int32_t Offset, std::string_view S) {
         throw EListError("Text too long (" + std::to_string(FText.size() + S.size()) +
                          " characters)");
     const int32_t oldCount = Count();
+    const auto len = static_cast<int32_t>(S.size());
+    // The end of a text whose last line is terminated has no line of its own, so the
+    // normalisation below would move an insertion there in front of the final break. Such
+    // an insertion starts a new line after the break instead.
+    if (Offset >= TextLength() && !FLineStarts.empty() && FLineStarts.back() < TextLength() &&
+        IsLineBreakChar(FText.back()) && len > 0) {
+        const int32_t P = TextLength();
+        FText.append(S);
+        std::vector<int32_t> rel;
+        ScanLineStarts(S, rel);
+        FLineStarts.push_back(P);
+        for (size_t k = 1; k < rel.size(); ++k) FLineStarts.push_back(P + rel[k]);
+        if (IsLineBreakChar(S.back())) FLineStarts.push_back(P + len);
+        Notify(P, len, Count() - oldCount);
+        return;
+    }
     const TPoint pos = OffsetToPos(Offset);
     const int32_t P = PosToOffset(pos);
-    const auto len = static_cast<int32_t>(S.size());
     FText.insert(static_cast<size_t>(P), S);
     if (FLineStarts.empty()) {
         RebuildLineIndex();

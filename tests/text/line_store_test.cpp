@@ -90,10 +90,11 @@ TEST(LineStore, TypedBreakDiffersFromFullScan) {
     EXPECT_EQ(r.changes.back(), (Change{2, 2, 1}));
     r.lines.RebuildLineIndex();
     EXPECT_EQ(r.lines.Count(), 1);
-    // Inserting at the very end of a text ending in a break (full scan) lands before it.
+    // Inserting at the very end of a text ending in a break (full scan) starts a line after
+    // it, so that undoing a deletion there restores the text.
     r.lines.InsertAt(4, "x");
-    EXPECT_EQ(r.lines.Text(), "abx\r\n");
-    EXPECT_EQ(r.changes.back(), (Change{2, 1, 0}));
+    EXPECT_EQ(r.lines.Text(), "ab\r\nx");
+    EXPECT_EQ(r.changes.back(), (Change{4, 1, 1}));
 }
 
 TEST(LineStore, StringListOperations) {
@@ -258,6 +259,15 @@ TEST(LineStore, NotificationsOfOffsetOperations) {
     EXPECT_EQ(r.changes.back(), (Change{1, -4, -1}));
     r.lines.DeleteAt(1, 99); // clamped to the text
     EXPECT_EQ(r.changes.back(), (Change{1, -1, 0}));
+    // At the very end of a text ending with a break the insertion follows the break.
+    r.lines.SetText("ab\r\n");
+    r.lines.InsertAt(4, "cd");
+    EXPECT_EQ(r.lines.Text(), "ab\r\ncd");
+    EXPECT_EQ(r.changes.back(), (Change{4, 2, 1}));
+    EXPECT_EQ(r.lines.LineStarts(), (std::vector<int32_t>{0, 4}));
+    r.lines.SetText("ab\r\n");
+    r.lines.InsertAt(4, "x\ny\n");
+    EXPECT_EQ(r.lines.LineStarts(), (std::vector<int32_t>{0, 4, 6, 8}));
 }
 
 // A batch of edits ends where the same edits applied one by one end, and listeners hear
