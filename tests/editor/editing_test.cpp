@@ -549,6 +549,46 @@ TEST(MemoFiles, LoadSaveAndReset) {
     std::remove(path.c_str());
 }
 
+// A client that takes Ctrl+Q and counts what it is told.
+struct Client : TComponent, IMemoInputClient, IMemoTextClient, IMemoCaretClient {
+    int keys = 0, texts = 0, carets = 0;
+    bool TakeKey(uint16_t key) override {
+        ++keys;
+        return key == (kKeyCtrl | 'Q');
+    }
+    void TextChanged(TSyntMemoStrings&, int32_t, int32_t, int32_t) override { ++texts; }
+    void CaretPosChanged() override { ++carets; }
+};
+
+TEST(MemoClients, AttachedClientsAreToldAndDropped) {
+    Ed e("abc");
+    {
+        Client c;
+        e.memo.AddClient(&c);
+        e.memo.AddClient(&c); // once only
+        e.Type("x");
+        EXPECT_EQ(c.texts, 1);
+        EXPECT_EQ(c.carets, 1);
+        e.memo.KeyDown('Q', false, true, false);
+        EXPECT_EQ(c.keys, 1);
+        EXPECT_EQ(e.Text(), "xabc");
+    }
+    e.Type("y"); // the destroyed client is no longer called
+    e.memo.KeyDown(vkLeft, false, false, false);
+    EXPECT_EQ(e.Text(), "xyabc");
+}
+
+TEST(MemoPipeline, WholeTextReplacementKeepsOffsetsInside) {
+    Ed e("0123456789");
+    e.memo.SetBookmark(0, 8);
+    e.memo.DropMarker(TPoint{9, 0});
+    e.memo.Lines().SetText("ab\r\ncd");
+    e.memo.Lines().SetText("x");
+    std::string why;
+    EXPECT_TRUE(e.memo.CheckInvariants(&why)) << why;
+    EXPECT_EQ(e.memo.BookmarkPos(0), 1);
+}
+
 TEST(MemoTextSource, EditorsShareTextAndHistory) {
     TSyntTextSource source;
     Ed a, b;

@@ -266,6 +266,8 @@ private:
     void AddUndo(uint8_t kind, std::string newText, std::string oldText, int32_t pos,
                  bool caretAfter);
     void TrimUndo();
+    // Replaces count characters at pos exactly, for undo and redo.
+    void RestoreText(int32_t pos, int32_t count, const std::string& text);
     // Applies a batch of edits (see TSyntMemoStrings::ApplyEdits) with one undo record each.
     void ApplyEditsWithUndo(const std::vector<TTextEdit>& edits);
     // Editing commands and movement commands (grouped by source file).

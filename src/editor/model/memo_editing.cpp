@@ -747,6 +747,23 @@ void TCustomSyntaxMemo::TrimUndo() {
     FModified = true;
 }
 
+void TCustomSyntaxMemo::RestoreText(int32_t pos, int32_t count, const std::string& text) {
+    TSyntMemoStrings& lines = Lines();
+    // The line store keeps a CR LF pair together and moves edits away from its middle;
+    // history must land exactly where it was made, so edits at such a seam go in as a batch,
+    // which places them exactly and rescans the line index.
+    const int32_t end = pos + count;
+    const bool seam = (pos > 0 && lines.CharAt(pos - 1) == '\r') ||
+                      (end < lines.TextLength() && lines.CharAt(end) == '\n') ||
+                      (count > 0 && (lines.CharAt(pos) == '\n' || lines.CharAt(end - 1) == '\r'));
+    if (seam) {
+        lines.ApplyEdits({{pos, count, text}});
+        return;
+    }
+    if (count > 0) lines.DeleteAt(pos, count);
+    if (!text.empty()) lines.InsertAt(pos, text);
+}
+
 void TCustomSyntaxMemo::Undo() {
     if (!CanUndo()) return;
     TSyntMemoStrings& lines = Lines();
@@ -755,8 +772,7 @@ void TCustomSyntaxMemo::Undo() {
     for (;;) {
         const TUndoRec& rec = UndoAt(UndoPosition() - 1);
         const int32_t group = rec.Group;
-        if (rec.Kind == 0) lines.DeleteAt(rec.Pos, int32_t(rec.NewText.size()));
-        lines.InsertAt(rec.Pos, rec.OldText);
+        RestoreText(rec.Pos, rec.Kind == 0 ? int32_t(rec.NewText.size()) : 0, rec.OldText);
         caret = rec.Pos + (rec.CaretAfter ? int32_t(rec.OldText.size()) : 0);
         ++lines.UndoneCount;
         if (UndoPosition() == 0 || !HasOption(soGroupUndo) ||
@@ -775,11 +791,11 @@ void TCustomSyntaxMemo::Redo() {
     for (;;) {
         const TUndoRec& rec = UndoAt(UndoPosition());
         const int32_t group = rec.Group;
-        lines.DeleteAt(rec.Pos, int32_t(rec.OldText.size()));
         if (rec.Kind == 0) {
-            lines.InsertAt(rec.Pos, rec.NewText);
+            RestoreText(rec.Pos, int32_t(rec.OldText.size()), rec.NewText);
             caret = rec.Pos + (rec.CaretAfter ? int32_t(rec.NewText.size()) : 0);
         } else {
+            RestoreText(rec.Pos, int32_t(rec.OldText.size()), {});
             caret = rec.Pos;
         }
         --lines.UndoneCount;
