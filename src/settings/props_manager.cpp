@@ -110,8 +110,8 @@ std::vector<std::string> SplitLines(std::string_view text) {
     return lines;
 }
 
-// The stored text of a value: decimal numbers (system colours negative), member names,
-// set members joined by "," (the empty set is the empty text), strings as they are.
+} // namespace
+
 std::string ValueToText(const TPropInfo& p, const TPropValue& v) {
     switch (p.Kind) {
     case TPropKind::Integer:
@@ -151,7 +151,6 @@ std::string ValueToText(const TPropInfo& p, const TPropValue& v) {
     throw EPropertyError("Property " + std::string(p.Name) + " cannot be stored as text");
 }
 
-// The inverse of ValueToText; set members may come with brackets and blanks.
 TPropValue TextToValue(const TPropInfo& p, std::string_view text) {
     switch (p.Kind) {
     case TPropKind::Integer:
@@ -200,6 +199,8 @@ TPropValue TextToValue(const TPropInfo& p, std::string_view text) {
     }
     throw EPropertyError("Property " + std::string(p.Name) + " cannot be read from text");
 }
+
+namespace {
 
 // Hands every value below (object, property) to leaf: a value property or string list
 // itself, an object (or, with no property, the object itself) as all its published

@@ -25,6 +25,14 @@ enum class TecRegKey : uint8_t {
 };
 extern const TEnumInfo kRegKeyInfo;
 
+// The stored text of a value: decimal numbers (system colours negative), member names, set
+// members joined by "," (the empty set is the empty text), strings as they are, string lists
+// with each line followed by CR LF. Throws EPropertyError for kinds without a text form.
+[[nodiscard]] std::string ValueToText(const TPropInfo& p, const TPropValue& v);
+// The inverse of ValueToText; set members may come with brackets and blanks. Throws
+// EPropertyError for a text that does not convert.
+[[nodiscard]] TPropValue TextToValue(const TPropInfo& p, std::string_view text);
+
 class TCustomPropsManager : public TComponent {
 public:
     explicit TCustomPropsManager(TComponent* owner = nullptr);

@@ -458,4 +458,68 @@ print caret
     });
 }
 
+// The editor settings saved to an INI file, loaded back, spread to a second editor, and
+// single properties read and set through their stored texts.
+TEST(ScriptProps, SaveLoadApplyAndStoredTexts) {
+    const TempFile ini;
+    const std::string save = "setprop Font.Style \"[fsBold, fsItalic]\"\n"
+                             "set TabMode tmSmartTab\n"
+                             "setprop TabList.AsString \"4 8\"\n"
+                             "setprop Gutter.Width \"44\"\n"
+                             "props save " +
+                             ini.Path() + "\n";
+    ExpectScripts({
+        {"stored texts",
+         "print prop Font.Style\nsetprop Font.Style \"fsBold,fsItalic\"\nprint prop Font.Style\n"
+         "options 0\nprint prop Options\nsetprop Options \"soGroupUndo,soDragText\"\n"
+         "print prop Options\nprint prop LineNumbers.Font.Name\nprint prop Color\n",
+         "\nfsBold,fsItalic\n\nsoGroupUndo,soDragText\nCourier New\n-16777211\n"},
+        {"save, change, load",
+         save + "setprop Gutter.Width \"10\"\nset TabMode tmTabChar\nprops load " + ini.Path() +
+             "\nprint prop Gutter.Width\nprint prop TabMode\nprint prop Font.Style\n",
+         "44\ntmSmartTab\nfsBold,fsItalic\n"},
+        {"apply to a second editor",
+         save + "editor2\nprint2 prop TabMode\nprops apply\nprint2 prop TabMode\n"
+                "print2 prop TabList.AsString\nprint2 prop Font.Style\nprint2 prop Gutter.Width\n",
+         "tmSpaces\ntmSmartTab\n4 8\nfsBold,fsItalic\n44\n"},
+    });
+    const std::string stored = ini.Read();
+    EXPECT_NE(stored.find("[Software\\Tobel Morvane\\KalvetPro]"), std::string::npos);
+    EXPECT_NE(stored.find("Font.Style=fsBold,fsItalic"), std::string::npos);
+    EXPECT_NE(stored.find("LineNumbers.Font.Pitch=fpDefault"), std::string::npos);
+
+    // An empty stored set and an unconvertible number leave those values alone only.
+    ini.Write("[Software\\Tobel Morvane\\KalvetPro]\r\nOptions=\r\nUndoLimit=abc\r\n"
+              "BlockIndent=7\r\n");
+    ExpectScripts({{"damaged values",
+                    "props load " + ini.Path() +
+                        "\nprint prop UndoLimit\nprint prop BlockIndent\nprint prop Options\n",
+                    "1000\n7\nsoOverwriteBlocks,soEnableBlockSel,soHideSelection,soHideDynamic,"
+                    "soAutoIndentMode,soBackUnindent,soGroupUndo,soDragText,soScrollLastLine\n"}});
+}
+
+TEST(ScriptProps, Errors) {
+    struct Case {
+        std::string script;
+        std::string message;
+    } cases[] = {
+        {"print prop Nothing\n", "error: line 1: no published property \"Nothing\"\n"},
+        {"print prop Font\n", "error: line 1: \"Font\" is an object; name one of its properties\n"},
+        {"setprop UndoLimit \"abc\"\n",
+         "error: line 1: \"abc\" is not a valid value of UndoLimit\n"},
+        {"props apply\n", "error: line 1: no second editor (make it with editor2)\n"},
+        {"print2 caret\n", "error: line 1: no second editor (make it with editor2)\n"},
+        {"props save /dev/null/x.ini\n", ""}, // a folder that cannot exist
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const ToolResult r = RunScript(c.script);
+        EXPECT_EQ(r.exitCode, 2);
+        if (!c.message.empty())
+            EXPECT_EQ(r.err, c.message);
+        else
+            EXPECT_NE(r.err.find("error: line 1: "), std::string::npos);
+    }
+}
+
 } // namespace
