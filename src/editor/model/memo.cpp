@@ -441,13 +441,22 @@ void TCustomSyntaxMemo::AddClient(TComponent* client) {
     if (!client || std::find(FClients.begin(), FClients.end(), client) != FClients.end()) return;
     FClients.push_back(client);
     FreeNotification(client);
-    if (auto* input = dynamic_cast<IMemoInputClient*>(client)) FKeys.AddInputClient(*input);
+    if (auto* input = dynamic_cast<IMemoInputClient*>(client)) {
+        FKeys.AddInputClient(*input);
+        FInputClients.emplace_back(client, input);
+    }
 }
 
 void TCustomSyntaxMemo::RemoveClient(TComponent* client) {
     if (std::find(FClients.begin(), FClients.end(), client) == FClients.end()) return;
     FClients.erase(std::remove(FClients.begin(), FClients.end(), client), FClients.end());
-    if (auto* input = dynamic_cast<IMemoInputClient*>(client)) FKeys.RemoveInputClient(*input);
+    // A client being destroyed no longer casts to its interfaces: use the recorded one.
+    for (auto it = FInputClients.begin(); it != FInputClients.end(); ++it)
+        if (it->first == client) {
+            FKeys.RemoveInputClient(*it->second);
+            FInputClients.erase(it);
+            break;
+        }
 }
 
 void TCustomSyntaxMemo::Notification(TComponent* component) {

@@ -334,6 +334,7 @@ private:
     std::string FIncSearchString;
     int32_t FIncSearchStart = 0;
     std::vector<TComponent*> FClients;
+    std::vector<std::pair<TComponent*, IMemoInputClient*>> FInputClients;
 };
 
 // The form-level class: the same editor with its properties published.
