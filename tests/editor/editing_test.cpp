@@ -79,6 +79,8 @@ TEST(MemoSelection, CaretAndSelectionRules) {
     EXPECT_EQ(moves, 1); // a repeated request for the same place is no move
     e.Caret(1, 99);
     EXPECT_EQ(e.memo.CaretPos(), (TPoint{1, 2}));
+    e.Caret(2'000'000'000, 0); // free space has an end, so typing cannot exhaust memory
+    EXPECT_EQ(e.memo.CaretPos(), (TPoint{1 << 20, 0}));
     e.memo.SetSelection(5, 3);
     EXPECT_EQ(e.memo.SelText(), "two");
     EXPECT_EQ(e.memo.CaretStrPos(), 8);
