@@ -31,16 +31,6 @@ std::string Quoted(std::string_view s) {
     return "\"" + std::string(s) + "\"";
 }
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view TrimBlanks(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
 // Splits at LF; a CR before the LF belongs to the line break.
 template <class F>
 void ForEachLine(std::string_view text, F&& onLine) {
@@ -95,40 +85,6 @@ TReadResult ReadWholeFile(const std::string& path, std::string& text, std::strin
     }
     ::close(fd);
     return TReadResult::Ok;
-}
-
-// Decimal with an optional sign, or hexadecimal after "$" or "0x"; blanks around allowed.
-std::optional<int64_t> ParseInteger(std::string_view s) {
-    s = TrimBlanks(s);
-    bool negative = false;
-    if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
-        negative = s[0] == '-';
-        s.remove_prefix(1);
-    }
-    int base = 10;
-    if (!s.empty() && s[0] == '$') {
-        base = 16;
-        s.remove_prefix(1);
-    } else if (s.size() > 1 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-        base = 16;
-        s.remove_prefix(2);
-    }
-    if (s.empty()) return std::nullopt;
-    int64_t v = 0;
-    for (char c : s) {
-        int d;
-        if (c >= '0' && c <= '9')
-            d = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f')
-            d = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F')
-            d = c - 'A' + 10;
-        else
-            return std::nullopt;
-        if (v > (INT64_MAX - d) / base) return std::nullopt;
-        v = v * base + d;
-    }
-    return negative ? -v : v;
 }
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
@@ -201,6 +157,49 @@ std::string NormalizeKeyPath(std::string_view path) {
 constexpr std::string_view kRegistryHeader = "KalvetPro registry 1";
 
 } // namespace
+
+static bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view TrimBlanks(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+std::optional<int64_t> ParseInteger(std::string_view s) {
+    s = TrimBlanks(s);
+    bool negative = false;
+    if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
+        negative = s[0] == '-';
+        s.remove_prefix(1);
+    }
+    int base = 10;
+    if (!s.empty() && s[0] == '$') {
+        base = 16;
+        s.remove_prefix(1);
+    } else if (s.size() > 1 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+        base = 16;
+        s.remove_prefix(2);
+    }
+    if (s.empty()) return std::nullopt;
+    int64_t v = 0;
+    for (char c : s) {
+        int d;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else
+            return std::nullopt;
+        if (v > (INT64_MAX - d) / base) return std::nullopt;
+        v = v * base + d;
+    }
+    return negative ? -v : v;
+}
 
 // --- Atomic writing ------------------------------------------------------------------------
 

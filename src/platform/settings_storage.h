@@ -210,4 +210,10 @@ private:
     std::map<std::string, size_t> FKeyIndex; // upper-cased path -> position in FKeys
 };
 
+// Text helpers of the stored forms: blanks (space, tab) trimmed at both ends; a decimal
+// integer with an optional sign, or hexadecimal after "$" or "0x", blanks around allowed
+// (nothing when it does not convert or overflows).
+[[nodiscard]] std::string_view TrimBlanks(std::string_view s);
+[[nodiscard]] std::optional<int64_t> ParseInteger(std::string_view s);
+
 } // namespace kalvet
