@@ -302,6 +302,21 @@ TEST(MemoUndo, GroupingRules) {
     EXPECT_FALSE(bs.memo.Modified());
 }
 
+// Deleting between a lone CR and an LF joins them into one break; undo must put the text
+// back between them although the line store keeps such pairs together.
+TEST(MemoUndo, RestoresTextBetweenCrAndLf) {
+    Ed e("a\rb\nc");
+    e.Caret(0, 1);
+    e.Cmd(332);
+    EXPECT_EQ(e.Text(), "a\r\nc");
+    e.Cmd(304);
+    EXPECT_EQ(e.Text(), "a\rb\nc");
+    EXPECT_EQ(e.memo.Lines().Count(), 3);
+    e.Cmd(305);
+    EXPECT_EQ(e.Text(), "a\r\nc");
+    EXPECT_EQ(e.memo.Lines().Count(), 2);
+}
+
 TEST(MemoUndo, LimitAndModified) {
     Ed e;
     e.memo.SetUndoLimit(3);

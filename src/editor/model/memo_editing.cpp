@@ -750,12 +750,20 @@ void TCustomSyntaxMemo::TrimUndo() {
 void TCustomSyntaxMemo::RestoreText(int32_t pos, int32_t count, const std::string& text) {
     TSyntMemoStrings& lines = Lines();
     // The line store keeps a CR LF pair together and moves edits away from its middle;
-    // history must land exactly where it was made, so edits at such a seam go in as a batch,
-    // which places them exactly and rescans the line index.
+    // history must land exactly where it was made, so an edit that splits or joins such a
+    // pair at one of its ends goes in as a batch, which places it exactly and rescans the
+    // line index.
     const int32_t end = pos + count;
-    const bool seam = (pos > 0 && lines.CharAt(pos - 1) == '\r') ||
-                      (end < lines.TextLength() && lines.CharAt(end) == '\n') ||
-                      (count > 0 && (lines.CharAt(pos) == '\n' || lines.CharAt(end - 1) == '\r'));
+    const char before = pos > 0 ? lines.CharAt(pos - 1) : '\0';
+    const char after = end < lines.TextLength() ? lines.CharAt(end) : '\0';
+    auto pair = [](char x, char y) { return x == '\r' && y == '\n'; };
+    auto seamWith = [&](char first, char last, bool empty) {
+        return empty ? pair(before, after) : pair(before, first) || pair(last, after);
+    };
+    const bool seam = seamWith(count > 0 ? lines.CharAt(pos) : '\0',
+                               count > 0 ? lines.CharAt(end - 1) : '\0', count == 0) ||
+                      seamWith(text.empty() ? '\0' : text.front(),
+                               text.empty() ? '\0' : text.back(), text.empty());
     if (seam) {
         lines.ApplyEdits({{pos, count, text}});
         return;
