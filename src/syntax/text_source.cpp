@@ -5,7 +5,8 @@
 
 namespace kalvet {
 
-TSyntTextSource::TSyntTextSource(IScheduler* scheduler) : FScheduler(scheduler) {
+TSyntTextSource::TSyntTextSource(IScheduler* scheduler, TComponent* owner)
+    : TComponent(owner), FScheduler(scheduler) {
     FLines.OnLinesChanged = [this](TSyntMemoStrings& sender, int32_t pos, int32_t count,
                                    int32_t lineChange) {
         if (FAnalysis) FAnalysis->TextChanged(pos, count);

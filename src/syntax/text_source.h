@@ -16,9 +16,9 @@ public:
                              int32_t lineChange) = 0;
 };
 
-class TSyntTextSource final : public IMemoAnalysisClient {
+class TSyntTextSource final : public TComponent, public IMemoAnalysisClient {
 public:
-    explicit TSyntTextSource(IScheduler* scheduler = nullptr);
+    explicit TSyntTextSource(IScheduler* scheduler = nullptr, TComponent* owner = nullptr);
     ~TSyntTextSource() override;
     TSyntTextSource(const TSyntTextSource&) = delete;
     TSyntTextSource& operator=(const TSyntTextSource&) = delete;

@@ -618,6 +618,14 @@ TEST(MemoTextSource, EditorsShareTextAndHistory) {
     EXPECT_EQ(a.Text(), "");
     a.memo.SetTextSource(nullptr);
     EXPECT_EQ(a.Text(), "");
+    {
+        TSyntTextSource shortLived;
+        a.memo.SetTextSource(&shortLived);
+        a.Type("gone");
+    }
+    EXPECT_EQ(a.memo.TextSource(), nullptr); // back to its own text
+    a.Type("own");
+    EXPECT_EQ(a.Text(), "own");
 }
 
 } // namespace

@@ -79,10 +79,16 @@ void TCustomSyntaxMemo::SetSyntaxAnalyzer(TSyntAnalyzer* lexer) {
 void TCustomSyntaxMemo::SetTextSource(TSyntTextSource* source) {
     if (source == FTextSource) return;
     TUpdateGuard update(*this);
-    if (FTextSource) FTextSource->Detach(this);
+    if (FTextSource) {
+        FTextSource->Detach(this);
+        RemoveFreeNotification(FTextSource);
+    }
     FTextSource = source;
     FLinesRef = source ? &source->Lines() : &FOwnLines;
-    if (source) source->Attach(this, this, this);
+    if (source) {
+        source->Attach(this, this, this);
+        FreeNotification(source);
+    }
     LinesChanged(-1, 0, 0);
     SetCaretPos({0, 0});
     FLayout->Invalidate();
@@ -465,6 +471,15 @@ void TCustomSyntaxMemo::RemoveClient(TComponent* client) {
 
 void TCustomSyntaxMemo::Notification(TComponent* component) {
     RemoveClient(component);
+    if (component == FTextSource && !FDestroying) {
+        // The shared text is going (its lines are already gone): show this editor's own text
+        // again.
+        FTextSource = nullptr;
+        FLinesRef = &FOwnLines;
+        TUpdateGuard update(*this);
+        LinesChanged(-1, 0, 0);
+        SetCaretPos({0, 0});
+    }
 }
 
 void TCustomSyntaxMemo::SetLayout(IMemoLayout* layout) {
