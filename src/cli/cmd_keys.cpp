@@ -31,20 +31,11 @@ int RunKeys(const std::vector<std::string>& args) {
 // The keys come as one argument per key or together in one argument ("Ctrl+O K").
 int RunKey(const std::vector<std::string>& args) {
     constexpr const char* kUsage = "usage: kalvet-tool key KEY [KEY2]";
-    std::vector<uint16_t> keys;
-    for (const std::string& arg : args) {
-        std::string_view rest = arg;
-        while (!rest.empty()) {
-            const size_t start = rest.find_first_not_of(" \t");
-            if (start == std::string_view::npos) break;
-            rest.remove_prefix(start);
-            const std::string_view name = rest.substr(0, rest.find_first_of(" \t"));
-            rest.remove_prefix(name.size());
-            const auto key = TextToKey(name);
-            if (!key) return Fail("unknown key \"" + std::string(name) + "\"", 2);
-            keys.push_back(*key);
-        }
-    }
+    std::string unknown;
+    const auto parsed =
+        TextToKeys(std::vector<std::string_view>(args.begin(), args.end()), unknown);
+    if (!parsed) return Fail("unknown key \"" + unknown + "\"", 2);
+    const std::vector<uint16_t>& keys = *parsed;
     if (keys.empty() || keys.size() > 2) return Fail(kUsage, 2);
     std::cout << DefaultCommands().KeyToCommand(TwoKeys(keys[0], keys.size() == 2 ? keys[1] : 0))
               << '\n';

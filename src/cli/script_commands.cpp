@@ -8,7 +8,6 @@
 #include <iostream>
 #include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 
 namespace kalvet::cli {
@@ -79,15 +78,12 @@ std::optional<char> KeyChar(uint16_t key) {
 
 // The keys come as one word a key or together in one word ("Ctrl+O K").
 void PressKeys(TCustomSyntaxMemo& memo, const ScriptArgs& args) {
-    std::vector<uint16_t> keys;
-    for (const ScriptArg& arg : args) {
-        std::istringstream names(arg.text);
-        for (std::string name; names >> name;) {
-            const auto key = TextToKey(name);
-            if (!key) throw ScriptError("unknown key \"" + name + "\"");
-            keys.push_back(*key);
-        }
-    }
+    std::vector<std::string_view> words;
+    for (const ScriptArg& arg : args) words.push_back(arg.text);
+    std::string unknown;
+    const auto parsed = TextToKeys(words, unknown);
+    if (!parsed) throw ScriptError("unknown key \"" + unknown + "\"");
+    const std::vector<uint16_t>& keys = *parsed;
     if (keys.empty() || keys.size() > 2) throw ScriptError("usage: key KEY [KEY2]");
     for (const uint16_t key : keys) {
         const bool suppress = memo.KeyDown(uint16_t(key & 0xFF), (key & kKeyShift) != 0,

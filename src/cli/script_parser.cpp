@@ -1,5 +1,6 @@
 // Editing scripts: line reading, argument conversions, the command tables and the runner.
 #include "cli/script_parser.h"
+#include "cli/subcommand.h"
 
 #include "platform/codepage.h"
 #include "platform/graphics.h"
@@ -127,10 +128,11 @@ std::vector<ScriptArg> SplitScriptLine(std::string_view line) {
     }
 }
 
-std::string QuoteScriptText(std::string_view text) {
+std::string EscapeControls(std::string_view bytes, bool scriptString) {
     static const char hex[] = "0123456789ABCDEF";
-    std::string out = "\"";
-    for (const char ch : text) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (const char ch : bytes) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
         case '\r':
@@ -145,11 +147,10 @@ std::string QuoteScriptText(std::string_view text) {
         case '\\':
             out += "\\\\";
             break;
-        case '"':
-            out += "\\\"";
-            break;
         default:
-            if (c < 0x20 || c >= 0x7F) {
+            if (c == '"' && scriptString) {
+                out += "\\\"";
+            } else if (c < 0x20 || c == 0x7F || (scriptString && c > 0x7F)) {
                 out += "\\x";
                 out += hex[c >> 4];
                 out += hex[c & 15];
@@ -158,8 +159,11 @@ std::string QuoteScriptText(std::string_view text) {
             }
         }
     }
-    out += '"';
     return out;
+}
+
+std::string QuoteScriptText(std::string_view text) {
+    return '"' + EscapeControls(text, true) + '"';
 }
 
 int32_t ScriptInt(const ScriptArg& arg) {

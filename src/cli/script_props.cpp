@@ -2,6 +2,7 @@
 // file, spreading them to a second editor, and reading or setting one published property
 // by its stored text.
 #include "cli/script_parser.h"
+#include "cli/subcommand.h"
 #include "settings/props_manager.h"
 
 #include <memory>
@@ -92,8 +93,7 @@ std::pair<TPersistent*, const TPropInfo*> ValueProperty(TCustomSyntaxMemo& memo,
 std::string PropText(TCustomSyntaxMemo& memo, const std::string& path) {
     const auto [object, info] = ValueProperty(memo, path);
     try {
-        const std::string quoted = QuoteScriptText(ValueToText(*info, info->Get(*object)));
-        return quoted.substr(1, quoted.size() - 2);
+        return EscapeControls(ValueToText(*info, info->Get(*object)), true);
     } catch (const EPropertyError& e) {
         throw ScriptError(e.what());
     }

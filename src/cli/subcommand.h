@@ -18,8 +18,9 @@ struct Subcommand {
 // Prints "error: <message>" on stderr and returns exitCode.
 int Fail(const std::string& message, int exitCode = 1);
 
-// Writes bytes with control characters escaped as \r, \n, \t, \\ and \xHH.
-std::string EscapeControls(std::string_view bytes);
+// Writes bytes with control characters escaped as \r, \n, \t, \\ and \xHH; for a script
+// string also '"' as \" and every byte from 0x7F up as \xHH.
+std::string EscapeControls(std::string_view bytes, bool scriptString = false);
 
 // Reads a whole file as bytes; throws on failure.
 std::string ReadFileBytes(const std::string& path);

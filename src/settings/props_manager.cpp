@@ -379,32 +379,14 @@ std::unique_ptr<TSettingsStorage> TCustomPropsManager::OpenStorage() const {
 }
 
 void TCustomPropsManager::LoadProps() {
-    if (!FTemplate) return;
-    try {
-        const std::unique_ptr<TSettingsStorage> storage = OpenStorage();
-        if (!storage->LoadError().empty()) ReportError(storage->LoadError());
-        const std::string section = StoreSection();
-        storage->OpenSection(section);
-        const bool registry = UseRegistry;
-        const std::vector<std::string> lines = FProperties;
-        for (const std::string& line : lines) {
-            if (!FTemplate) break;
-            ExpandLine(*FTemplate, Owner(), line,
-                       [&](TPersistent& object, const TPropInfo& p, const std::string& name) {
-                           ReadLeaf(*storage, registry, section, object, p, name);
-                       });
-        }
-        // Opening the key created it. A file that could not be loaded is not replaced by a
-        // load, only by a save.
-        std::string error;
-        if (storage->Modified() && storage->LoadError().empty() && !storage->Save(&error))
-            ReportError(error);
-    } catch (const std::exception& e) {
-        ReportError(std::string("Loading the settings failed: ") + e.what());
-    }
+    TransferProps(false);
 }
 
 void TCustomPropsManager::SaveProps() {
+    TransferProps(true);
+}
+
+void TCustomPropsManager::TransferProps(bool saving) {
     if (!FTemplate) return;
     try {
         const std::unique_ptr<TSettingsStorage> storage = OpenStorage();
@@ -417,13 +399,21 @@ void TCustomPropsManager::SaveProps() {
             if (!FTemplate) break;
             ExpandLine(*FTemplate, Owner(), line,
                        [&](TPersistent& object, const TPropInfo& p, const std::string& name) {
-                           WriteLeaf(*storage, registry, section, object, p, name);
+                           if (saving)
+                               WriteLeaf(*storage, registry, section, object, p, name);
+                           else
+                               ReadLeaf(*storage, registry, section, object, p, name);
                        });
         }
+        // A load writes only the key that opening created, and never over a file that could
+        // not be loaded.
         std::string error;
-        if (storage->Modified() && !storage->Save(&error)) ReportError(error);
+        if (storage->Modified() && (saving || storage->LoadError().empty()) &&
+            !storage->Save(&error))
+            ReportError(error);
     } catch (const std::exception& e) {
-        ReportError(std::string("Saving the settings failed: ") + e.what());
+        ReportError(std::string(saving ? "Saving" : "Loading") +
+                    " the settings failed: " + e.what());
     }
 }
 

@@ -97,6 +97,8 @@ protected:
 
 private:
     std::unique_ptr<TSettingsStorage> OpenStorage() const;
+    // LoadProps and SaveProps: every leaf of the listed paths read from or written to storage.
+    void TransferProps(bool saving);
     void ReportError(const std::string& message) const;
     void CopyAll(TComponent& target);
 

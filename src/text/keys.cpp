@@ -86,4 +86,25 @@ std::optional<uint16_t> TextToKey(std::string_view text) {
     return uint16_t(*code | modifiers);
 }
 
+std::optional<std::vector<uint16_t>> TextToKeys(const std::vector<std::string_view>& words,
+                                                std::string& unknown) {
+    std::vector<uint16_t> keys;
+    for (std::string_view rest : words) {
+        for (;;) {
+            const size_t start = rest.find_first_not_of(" \t");
+            if (start == std::string_view::npos) break;
+            rest.remove_prefix(start);
+            const std::string_view name = rest.substr(0, rest.find_first_of(" \t"));
+            rest.remove_prefix(name.size());
+            const auto key = TextToKey(name);
+            if (!key) {
+                unknown = std::string(name);
+                return std::nullopt;
+            }
+            keys.push_back(*key);
+        }
+    }
+    return keys;
+}
+
 } // namespace kalvet

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace kalvet {
 
@@ -59,5 +61,10 @@ enum TVirtualKey : uint16_t {
 // Reads a key written as modifiers and a key name joined by '+' ("Ctrl+Shift+3", "Alt+Backspace",
 // "Ctrl+=", "PgDn", "F3"); names are case-insensitive. Gives nothing for an unknown name.
 [[nodiscard]] std::optional<uint16_t> TextToKey(std::string_view text);
+
+// Reads the keys written in words, each word holding one key or several separated by blanks
+// ("Ctrl+O K"). On an unknown name gives nothing and stores the name in unknown.
+[[nodiscard]] std::optional<std::vector<uint16_t>>
+TextToKeys(const std::vector<std::string_view>& words, std::string& unknown);
 
 } // namespace kalvet

@@ -443,6 +443,13 @@ TEST(MemoClipboard, StreamAndColumnTransfer) {
     tail.Cmd(303);
     EXPECT_EQ(tail.Text(), "axb\r\n y\r\n");
 
+    // Tabs of a pasted block become spaces; those already in the lines stay.
+    Ed tabs("\tx\r\n\ty");
+    tabs.clipboard.SetData("a\tb\r\nc\r\n", 2, std::nullopt);
+    tabs.Caret(2, 0);
+    tabs.Cmd(303);
+    EXPECT_EQ(tabs.Text(), "\txa  b\r\n\tyc");
+
     // Text from another program has no block type: a stream paste; tabs become spaces.
     Ed other("ab");
     other.clipboard.SetData("1\t2\r\n3", std::nullopt, std::nullopt);

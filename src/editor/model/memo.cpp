@@ -12,6 +12,15 @@
 namespace kalvet {
 
 namespace {
+// Calls fn for each client that implements I, over a copy of the list so that a client may
+// detach itself; nothing is copied when no client is attached (the common case).
+template <class I, class F>
+void ForEachClient(const std::vector<TComponent*>& clients, F fn) {
+    if (clients.empty()) return;
+    for (TComponent* c : std::vector<TComponent*>(clients))
+        if (auto* client = dynamic_cast<I*>(c)) fn(*client);
+}
+
 TMemoryClipboard& ProcessClipboard() {
     static TMemoryClipboard clipboard;
     return clipboard;
@@ -103,16 +112,14 @@ void TCustomSyntaxMemo::AnalysisRestarted() {
     if (FDestroying) return;
     FLayout->InvalidateLayout();
     FLayout->Invalidate();
-    for (TComponent* c : std::vector<TComponent*>(FClients))
-        if (auto* client = dynamic_cast<IMemoAnalysisClient*>(c)) client->AnalysisRestarted();
+    ForEachClient<IMemoAnalysisClient>(FClients, [](auto& c) { c.AnalysisRestarted(); });
 }
 
 void TCustomSyntaxMemo::AnalysisFinished() {
     if (FDestroying) return;
     FLayout->InvalidateLayout();
     FLayout->Invalidate();
-    for (TComponent* c : std::vector<TComponent*>(FClients))
-        if (auto* client = dynamic_cast<IMemoAnalysisClient*>(c)) client->AnalysisFinished();
+    ForEachClient<IMemoAnalysisClient>(FClients, [](auto& c) { c.AnalysisFinished(); });
     if (OnFinishAnalysis) OnFinishAnalysis(*this);
 }
 
@@ -251,8 +258,7 @@ void TCustomSyntaxMemo::SetCaretPos(TPoint pos) {
 }
 
 void TCustomSyntaxMemo::CaretMoved() {
-    for (TComponent* c : std::vector<TComponent*>(FClients))
-        if (auto* client = dynamic_cast<IMemoCaretClient*>(c)) client->CaretPosChanged();
+    ForEachClient<IMemoCaretClient>(FClients, [](auto& c) { c.CaretPosChanged(); });
     if (OnCaretPosChanged) OnCaretPosChanged(*this);
     ClearSearchMarks();
 }
@@ -427,9 +433,8 @@ void TCustomSyntaxMemo::LinesChanged(int32_t pos, int32_t count, int32_t lineCha
     }
     FLayout->Invalidate();
     ClearSearchMarks();
-    for (TComponent* c : std::vector<TComponent*>(FClients))
-        if (auto* client = dynamic_cast<IMemoTextClient*>(c))
-            client->TextChanged(Lines(), pos, count, lineChange);
+    ForEachClient<IMemoTextClient>(
+        FClients, [&](auto& c) { c.TextChanged(Lines(), pos, count, lineChange); });
     if (OnTextChanged) OnTextChanged(*this, pos, count, lineChange);
     if (OnChange) OnChange(*this);
 }

@@ -266,6 +266,9 @@ private:
     void AddUndo(uint8_t kind, std::string newText, std::string oldText, int32_t pos,
                  bool caretAfter);
     void TrimUndo();
+    // InsertBlock, reporting where each inserted text stands afterwards, top to bottom.
+    void InsertBlockPieces(const std::vector<std::string>& blockLines, TPoint pos,
+                           std::vector<std::pair<int32_t, int32_t>>& pieces);
     // Replaces count characters at pos exactly, for undo and redo.
     void RestoreText(int32_t pos, int32_t count, const std::string& text);
     // Applies a batch of edits (see TSyntMemoStrings::ApplyEdits) with one undo record each.

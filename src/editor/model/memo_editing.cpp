@@ -145,10 +145,11 @@ void TCustomSyntaxMemo::InsertText(std::string_view text) {
         if (missing > 0) s.insert(0, size_t(missing), ' ');
     }
     const int32_t pos = CaretStrPos();
+    const int32_t end = pos + int32_t(s.size());
     const TPoint before = FCaretPos;
     lines.InsertAt(pos, s);
-    AddUndo(0, s, {}, pos, true);
-    if (FCaretPos == before) SetCaretStrPos(pos + int32_t(s.size()));
+    AddUndo(0, std::move(s), {}, pos, true);
+    if (FCaretPos == before) SetCaretStrPos(end);
 }
 
 void TCustomSyntaxMemo::DeleteText(int32_t count) {
@@ -213,6 +214,13 @@ void TCustomSyntaxMemo::DeleteSelection() {
 }
 
 int32_t TCustomSyntaxMemo::InsertBlock(const std::vector<std::string>& blockLines, TPoint pos) {
+    std::vector<std::pair<int32_t, int32_t>> pieces;
+    InsertBlockPieces(blockLines, pos, pieces);
+    return pieces.empty() ? Lines().PosToOffset(pos) : pieces.back().second;
+}
+
+void TCustomSyntaxMemo::InsertBlockPieces(const std::vector<std::string>& blockLines, TPoint pos,
+                                          std::vector<std::pair<int32_t, int32_t>>& pieces) {
     TUpdateGuard update(*this);
     TSyntMemoStrings& lines = Lines();
     pos.X = std::max(pos.X, 0);
@@ -221,37 +229,32 @@ int32_t TCustomSyntaxMemo::InsertBlock(const std::vector<std::string>& blockLine
     std::vector<TTextEdit> edits;
     std::string appended;
     bool endsWithoutBreak = lines.EndsWithoutBreak();
-    int32_t lastLine = -1, lastColumn = 0, lastLength = 0;
-    bool lastAppended = false;
     for (size_t i = 0; i < blockLines.size(); ++i) {
         const int32_t y = pos.Y + int32_t(i);
         if (y < lines.Count()) {
             const int32_t len = lines.LineLength(y);
             std::string s = blockLines[i];
             if (len < pos.X) s.insert(0, size_t(pos.X - len), ' ');
-            const int32_t column = std::min(pos.X, len);
-            if (!CanInsertText(lines.LineStart(y) + column)) continue;
-            lastLine = y;
-            lastColumn = column;
-            lastLength = int32_t(s.size());
-            lastAppended = false;
-            edits.push_back({lines.LineStart(y) + column, 0, std::move(s)});
+            const int32_t offset = lines.LineStart(y) + std::min(pos.X, len);
+            if (CanInsertText(offset)) edits.push_back({offset, 0, std::move(s)});
         } else if (CanInsertText(lines.TextLength())) {
             std::string s = std::string(size_t(pos.X), ' ') + blockLines[i];
             if (endsWithoutBreak) s = "\r\n" + s + "\r\n";
             endsWithoutBreak = s.empty() || (s.back() != '\r' && s.back() != '\n');
             appended += s;
-            lastAppended = true;
         }
     }
     std::reverse(edits.begin(), edits.end());
     if (!appended.empty())
         edits.insert(edits.begin(), {lines.TextLength(), 0, std::move(appended)});
-    const int32_t caret = lines.PosToOffset(pos);
-    if (edits.empty()) return caret;
     ApplyEditsWithUndo(edits);
-    if (lastAppended) return lines.TextLength();
-    return lines.LineStart(lastLine) + lastColumn + lastLength;
+    // Where the inserted texts stand now, top to bottom: each moved by those above it.
+    int32_t shift = 0;
+    for (auto it = edits.rbegin(); it != edits.rend(); ++it) {
+        const int32_t start = it->Pos + shift;
+        shift += int32_t(it->Text.size());
+        pieces.push_back({start, start + int32_t(it->Text.size())});
+    }
 }
 
 void TCustomSyntaxMemo::MoveSelectionTo(TPoint pos, bool copy) {
@@ -654,40 +657,32 @@ void TCustomSyntaxMemo::PasteFromClipboard() {
     if (text.empty()) return;
     TSyntMemoStrings& lines = Lines();
     TUpdateGuard update(*this);
-    // Inserted stretches, to turn their tabs into spaces afterwards.
+    if (HasSelection() && HasOption(soOverwriteBlocks)) DeleteSelection();
+    // The inserted stretches, top to bottom, whose tabs become spaces afterwards.
     std::vector<std::pair<int32_t, int32_t>> pieces;
-    if (FClipboard->BlockType() == kBlockTypeColumn) {
+    const bool column = FClipboard->BlockType() == kBlockTypeColumn;
+    if (column) {
         const std::vector<std::string> block = SplitBlockLines(text);
-        if (HasSelection() && HasOption(soOverwriteBlocks)) DeleteSelection();
         const int32_t width =
             FSelectionMode == msColumn && HasSelection() ? FBlockRect.Right - FBlockRect.Left : 0;
         const TPoint target{FCaretPos.X + width, FCaretPos.Y + int32_t(block.size()) - 1};
-        const int32_t before = lines.TextLength();
-        const int32_t first =
-            lines.LineStart(std::min(FCaretPos.Y, std::max(lines.Count() - 1, 0)));
-        const int32_t end = InsertBlock(block, FCaretPos);
-        if (lines.TextLength() != before) pieces.push_back({first, end});
+        InsertBlockPieces(block, FCaretPos, pieces);
         SetCaretPos(target);
     } else {
-        if (HasSelection() && HasOption(soOverwriteBlocks)) DeleteSelection();
         const int32_t before = lines.TextLength();
         const int32_t start = lines.PosToOffset(FCaretPos);
         InsertText(text);
-        const int32_t added = lines.TextLength() - before;
-        if (added > 0) pieces.push_back({start, start + added});
+        if (lines.TextLength() > before)
+            pieces.push_back({start, lines.TextLength() - before + start});
     }
-    if (FTabMode != tmTabChar)
-        for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
-            const TPoint caret = FCaretPos;
-            const int32_t caretOffset = CaretStrPos();
-            const int32_t lengthBefore = lines.TextLength();
-            ConvertTabsToSpaces(it->first, it->second);
-            // The caret stays behind the pasted text.
-            if (caretOffset >= it->second)
-                SetCaretStrPos(caretOffset + lines.TextLength() - lengthBefore);
-            else
-                SetCaretPos(caret);
-        }
+    if (FTabMode == tmTabChar || pieces.empty()) return;
+    const int32_t caretOffset = CaretStrPos();
+    const int32_t lengthBefore = lines.TextLength();
+    for (auto it = pieces.rbegin(); it != pieces.rend(); ++it)
+        ConvertTabsToSpaces(it->first, it->second);
+    // After a stream paste the caret stays behind the pasted text; a column paste's caret is
+    // a place on the screen and stays where it is.
+    if (!column) SetCaretStrPos(caretOffset + lines.TextLength() - lengthBefore);
 }
 
 bool TCustomSyntaxMemo::CanPaste() {
