@@ -1,10 +1,11 @@
-// INI-file and registry-like settings storage: parsing, writing and atomic saving.
+// INI-file and registry-like settings storage: parsing, writing and saving.
 #include "platform/settings_storage.h"
+
+#include "platform/atomic_file.h"
 
 #include "platform/codepage.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -203,66 +204,6 @@ std::optional<int64_t> ParseInteger(std::string_view s) {
 
 // --- Atomic writing ------------------------------------------------------------------------
 
-bool WriteFileAtomically(const std::string& path, std::string_view data, std::string* error) {
-    const auto fail = [error](std::string message) {
-        if (error) *error = std::move(message);
-        return false;
-    };
-    if (path.empty()) return fail("no file name is known");
-    fs::path target(path);
-    std::error_code ec;
-    // Replace the file a symbolic link names, not the link.
-    if (fs::is_symlink(target, ec)) {
-        fs::path resolved = fs::weakly_canonical(target, ec);
-        if (!ec) target = resolved;
-    }
-    fs::path dir = target.parent_path();
-    if (dir.empty()) dir = ".";
-    fs::create_directories(dir, ec);
-    if (ec) return fail("cannot create the folder " + Quoted(dir.string()) + ": " + ec.message());
-
-    struct stat old {};
-    const bool hadOld = ::stat(target.c_str(), &old) == 0;
-
-    // The temporary file lives in the same folder so that rename replaces the file in one step.
-    static std::atomic<unsigned> counter{0};
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
-        temp =
-            target.string() + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno != EEXIST || attempt > 100))
-            return fail("cannot create a temporary file in " + Quoted(dir.string()) + ": " +
-                        ErrnoText(errno));
-    }
-    const auto abandon = [&](const std::string& what, int err) {
-        if (fd >= 0) ::close(fd);
-        ::unlink(temp.c_str());
-        return fail(what + ": " + ErrnoText(err));
-    };
-    for (size_t done = 0; done < data.size();) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return abandon("cannot write " + Quoted(temp), errno);
-        done += size_t(n);
-    }
-    if (hadOld) (void)::fchmod(fd, old.st_mode & 07777);
-    if (::fsync(fd) != 0) return abandon("cannot flush " + Quoted(temp), errno);
-    const int closed = ::close(fd);
-    fd = -1;
-    if (closed != 0) return abandon("cannot close " + Quoted(temp), errno);
-    if (::rename(temp.c_str(), target.c_str()) != 0)
-        return abandon("cannot replace " + Quoted(target.string()), errno);
-    // Make the rename itself durable; a failure here loses nothing already written.
-    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        (void)::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return true;
-}
-
 // --- File-backed storage -------------------------------------------------------------------
 
 void TFileSettingsStorage::LoadFile() {
@@ -294,10 +235,18 @@ bool TFileSettingsStorage::Save(std::string* error) {
         fs::copy_file(FFileName, FFileName + ".bad", fs::copy_options::overwrite_existing, ec);
         if (ec) why = "cannot keep a copy of the damaged file: " + ec.message();
     }
-    if (why.empty() && WriteFileAtomically(FFileName, SaveToText(), &why)) {
-        FModified = false;
-        FMalformed = false;
-        return true;
+    if (why.empty() && FFileName.empty()) why = "no file name is known";
+    if (why.empty()) {
+        const auto failed = WriteFileAtomically(FFileName, SaveToText(), true);
+        if (!failed) {
+            FModified = false;
+            FMalformed = false;
+            return true;
+        }
+        static const char* const kStep[] = {"cannot create its folder",
+                                            "cannot create a temporary file", "cannot write",
+                                            "cannot replace the file"};
+        why = std::string(kStep[size_t(failed->Stage)]) + ": " + failed->Reason;
     }
     if (error)
         *error = "Cannot save the settings file " + Quoted(FFileName) + ": " + why +

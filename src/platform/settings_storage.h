@@ -51,11 +51,6 @@ public:
     virtual bool Save(std::string* error) = 0;
 };
 
-// Writes data to path through a temporary file in the same folder (flushed to disk, then
-// renamed over path), creating missing folders. On failure the old file is untouched and
-// *error says why.
-bool WriteFileAtomically(const std::string& path, std::string_view data, std::string* error);
-
 // A storage backed by one file, loaded when constructed. A missing file is empty; an
 // unreadable or malformed one is empty too and LoadError() says why. Saving over a malformed
 // file keeps a copy of it as FileName() + ".bad".

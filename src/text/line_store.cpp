@@ -1,6 +1,7 @@
 // Line store: buffer and line index maintenance, encodings and atomic saving.
 #include "text/line_store.h"
 
+#include "platform/atomic_file.h"
 #include "platform/codepage.h"
 
 #include <algorithm>
@@ -531,52 +532,11 @@ void TSyntMemoStrings::SaveToStream(std::ostream& Stream) const {
 
 void TSyntMemoStrings::SaveToFile(const std::string& FileName) const {
     const std::string bytes = SaveToBytes();
-    // Write the new content next to the target and rename it over the target, so a
-    // failure at any point leaves the old file as it was. A symbolic link is followed
-    // so that the link itself survives.
-    std::string target = FileName;
-    if (char* real = ::realpath(FileName.c_str(), nullptr)) {
-        target = real;
-        std::free(real);
-    }
-    struct stat st {};
-    const bool exists = ::stat(target.c_str(), &st) == 0;
-    const auto slash = target.find_last_of('/');
-    const std::string dir =
-        slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string temp = dir + "." + base + ".kalvet-XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) throw EFileError("Cannot create file \"" + FileName + "\". " + ErrnoText());
-    std::string error;
-    size_t done = 0;
-    while (error.empty() && done < bytes.size()) {
-        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0)
-            error = put < 0 ? ErrnoText() : "No data written";
-        else
-            done += static_cast<size_t>(put);
-    }
-    if (exists) (void)::fchown(fd, st.st_uid, st.st_gid); // keeps the owner where we may
-    mode_t mode = st.st_mode & 07777;
-    if (!exists) {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    if (error.empty() && ::fchmod(fd, mode) != 0) error = ErrnoText();
-    if (error.empty() && ::fsync(fd) != 0) error = ErrnoText();
-    if (::close(fd) != 0 && error.empty()) error = ErrnoText();
-    if (!error.empty()) {
-        ::unlink(temp.c_str());
-        throw EFileError("Cannot write file \"" + FileName + "\". " + error);
-    }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        const std::string error = ErrnoText();
-        ::unlink(temp.c_str());
-        throw EFileError("Cannot create file \"" + FileName + "\". " + error);
-    }
+    if (const auto failed = WriteFileAtomically(FileName, bytes, false))
+        throw EFileError(std::string(failed->Stage == TWriteStage::Write
+                                         ? "Cannot write file \""
+                                         : "Cannot create file \"") +
+                         FileName + "\". " + failed->Reason);
 }
 
 // ---- form resources ----

@@ -338,7 +338,7 @@ void TCustomSyntaxMemo::IndentLines(int32_t firstLine, int32_t lastLine, int32_t
         return p;
     };
     {
-        TCaretOnly keep(*this);
+        TFlagScope keep(DragPending, true);
         SetCaretPos(moved(caret));
     }
     if (!hadSelection) return;

@@ -25,16 +25,6 @@ int32_t AfterLastVisible(std::string_view s) {
     return i;
 }
 
-// Restores a flag when the scope ends.
-struct TFlagScope {
-    TFlagScope(bool& f, bool value) : flag(f), saved(f) { flag = value; }
-    ~TFlagScope() { flag = saved; }
-    TFlagScope(const TFlagScope&) = delete;
-    TFlagScope& operator=(const TFlagScope&) = delete;
-    bool& flag;
-    bool saved;
-};
-
 } // namespace
 
 // ---- movement ----

@@ -14,14 +14,13 @@ struct TCustomSyntaxMemo::TUpdateGuard {
     TCustomSyntaxMemo& memo;
 };
 
-// Moves of the caret inside its scope leave the selection and its anchor alone.
-struct TCaretOnly {
-    explicit TCaretOnly(TCustomSyntaxMemo& memo) : flag(memo.DragPending), saved(flag) {
-        flag = true;
-    }
-    ~TCaretOnly() { flag = saved; }
-    TCaretOnly(const TCaretOnly&) = delete;
-    TCaretOnly& operator=(const TCaretOnly&) = delete;
+// Sets a flag for the length of a scope (with DragPending: caret moves leave the selection and
+// its anchor alone).
+struct TFlagScope {
+    TFlagScope(bool& f, bool value) : flag(f), saved(f) { flag = value; }
+    ~TFlagScope() { flag = saved; }
+    TFlagScope(const TFlagScope&) = delete;
+    TFlagScope& operator=(const TFlagScope&) = delete;
     bool& flag;
     bool saved;
 };
