@@ -255,7 +255,7 @@ ScriptContext::ScriptContext(std::ostream& out) : FOut(out) {
 TSyntaxManager& ScriptContext::Library() {
     if (!FLibrary) {
         FLibrary = std::make_unique<TSyntaxManager>();
-        FLibrary->LoadFromText(BuiltinLexerLibrary());
+        LoadStandardLexers(*FLibrary);
     }
     return *FLibrary;
 }
