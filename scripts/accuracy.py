@@ -5,7 +5,7 @@ For each language, real files of this machine are analysed by our lexer (kalvet-
 and by kate-syntax-highlighter with a theme that gives every default style its own colour.
 Both sides are reduced to five classes (comment, string, number, keyword, other) and, per
 class, the agreement is the share of the bytes that both call that class among the bytes that
-either of the two calls it. Run through scripts/accuracy.sh, which installs the peer.
+either of the two calls it (line breaks, which carry no colour, are left out). Run through scripts/accuracy.sh, which installs the peer.
 """
 import argparse
 import html
@@ -38,8 +38,9 @@ PEER_CLASS = {
 
 # Our style names, matched in this order (case-insensitive); anything else is "other".
 OUR_CLASS = [
-    (re.compile(r'comment', re.I), 'comment'),
-    (re.compile(r'string|char|here-doc|heredoc|regular expression|code', re.I), 'string'),
+    (re.compile(r'comment|doc string|^pod$', re.I), 'comment'),
+    (re.compile(r'string|char|here-doc|heredoc|regular expression|regex|attribute value|^code$',
+                re.I), 'string'),
     (re.compile(r'number|integer|float|hex', re.I), 'number'),
     (re.compile(r'reserved|keyword|built-in|type|constant|instruction', re.I), 'keyword'),
 ]
@@ -153,11 +154,32 @@ def our_classes(path, lexer, tool):
     return classes
 
 
+def show_differences(path, ours, peer, limit):
+    """Prints runs of bytes classed differently, with their text; returns how many."""
+    data = path.read_bytes()
+    count = i = 0
+    while i < len(data) and count < limit:
+        if ours[i] == peer[i] or data[i] in (10, 13):
+            i += 1
+            continue
+        j = i
+        while j < len(data) and (ours[j], peer[j]) == (ours[i], peer[i]) and data[j] not in (10, 13):
+            j += 1
+        text = data[i:j].decode('utf-8', 'replace')
+        print('  %s: ours %s, peer %s: %r' % (path, CLASSES[ours[i]], CLASSES[peer[i]],
+                                              text[:100]), file=sys.stderr)
+        count += 1
+        i = j
+    return count
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument('--tool', required=True)
     ap.add_argument('--samples', required=True)
     ap.add_argument('--kb', type=int, default=200, help='real text per language, in kB')
+    ap.add_argument('--show', type=int, default=0,
+                    help='print up to N disagreeing spans per language (ours/peer: text)')
     ap.add_argument('languages', nargs='*')
     args = ap.parse_args()
     with tempfile.TemporaryDirectory() as xdg:
@@ -180,13 +202,17 @@ def main():
                                .get(lexer, sample_name))
             both = [0] * len(CLASSES)
             either = [0] * len(CLASSES)
-            used = size = 0
+            used = size = shown = 0
             for path in files:
                 peer = peer_classes(path, syntax, env)
                 if peer is None or peer[0] != path.read_bytes():
                     continue  # the peer could not read it as UTF-8 text
                 ours = our_classes(path, lexer, args.tool)
-                for a, b in zip(ours, peer[1]):
+                if args.show:
+                    shown += show_differences(path, ours, peer[1], args.show - shown)
+                for a, b, byte in zip(ours, peer[1], peer[0]):
+                    if byte in (10, 13):
+                        continue  # line breaks carry no colour
                     if a == b:
                         both[a] += 1
                         either[a] += 1
