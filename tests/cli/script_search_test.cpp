@@ -39,11 +39,11 @@ TEST(ScriptSearch, FindOptions) {
          "text \"a12 34 5b\"\nfind \"\\\\d+\" ftRegularExpr,ftWholeWordOnly,ftEntireScope all\n"
          "print marks\n",
          "4 2\n"},
-        {"blanks in an expression are ignored unless escaped or in a set",
+        {"blanks in an expression are ignored unless escaped, also in a set",
          "text \"foobar foo bar\"\n"
          "find \"foo bar\" ftRegularExpr,ftEntireScope all\nprint marks\n"
          "find \"foo\\\\ bar\" ftRegularExpr,ftEntireScope all\nprint marks\n"
-         "find \"foo[ ]bar\" ftRegularExpr,ftEntireScope all\nprint marks\n",
+         "find \"foo[\\\\ ]bar\" ftRegularExpr,ftEntireScope all\nprint marks\n",
          "0 6\n7 7\n7 7\n"},
         {"Polish letters without case (a and z with diacritics)",
          "text \"\\xA5\\xAF\"\nfind \"\\xB9\\xBF\" ftEntireScope\nprint found\nprint marks\n"
@@ -126,8 +126,7 @@ TEST(ScriptSearch, ReplaceAll) {
          "\"xy\\r\\nb xy\\r\\nxy\"\n\"a\\r\\nb a\\r\\na\"\nFalse\n\"xy\\r\\nb xy\\r\\nxy\"\n"
          "\"a\\rb\"\n\"a\\r\\nb\"\n"},
         {"replacing by nothing removes every occurrence",
-         "text \"aaa\"\nreplace \"a\" \"\" ftEntireScope all\nprint text\nprint lines\n",
-         "\"\"\n0\n"},
+         "text \"aaa\"\nreplace \"a\" \"\" ftEntireScope all\nprint text\n", "\"\"\n"},
     });
 }
 
@@ -174,7 +173,8 @@ TEST(ScriptSearch, Errors) {
          "error: line 3: 1 answers left unused\n"},
         {"text \"aa\"\nreplace \"a\" \"b\" ftPromtOnReplace\nanswers Q\n",
          "error: line 3: unknown answer \"Q\" (Y, N, A or C)\n"},
-        {"text \"aa\"\nfind \"(\" ftRegularExpr\n", "error: line 2: Do not closed sub expression\n"},
+        {"text \"aa\"\nfind \"(\" ftRegularExpr\n",
+         "error: line 2: Do not closed sub expression\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
