@@ -7,12 +7,14 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -81,8 +83,30 @@ private:
     std::string FPath;
 };
 
-// Wall time of a tool run with an argument list (no shell), byte semantics, output discarded.
-double RunTool(std::vector<std::string> args) {
+// Wall and processor time of a piece of work: the machine may be shared, so both are kept
+// and the processor times give the fairer ratio.
+struct Timing {
+    double wall = 0;
+    double cpu = 0;
+};
+
+double ProcessCpuMillis() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+template <class F>
+Timing Measure(F&& work) {
+    const double c0 = ProcessCpuMillis();
+    const auto t0 = Clock::now();
+    work();
+    const auto t1 = Clock::now();
+    return {Millis(t0, t1), ProcessCpuMillis() - c0};
+}
+
+// A tool run with an argument list (no shell), byte semantics, output discarded.
+Timing RunTool(std::vector<std::string> args) {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -97,10 +121,26 @@ double RunTool(std::vector<std::string> args) {
         ::_exit(127);
     }
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
     const auto t1 = Clock::now();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
-    return Millis(t0, t1);
+    auto ms = [](const timeval& tv) { return double(tv.tv_sec) * 1e3 + double(tv.tv_usec) / 1e3; };
+    return {Millis(t0, t1), ms(usage.ru_utime) + ms(usage.ru_stime)};
+}
+
+// Medians of the runs, and the ratios of ours to the peer's.
+void Report(benchmark::State& state, const std::vector<Timing>& ours,
+            const std::vector<Timing>& peer, const std::string& peerName) {
+    std::vector<double> ow, oc, pw, pc;
+    for (const Timing& t : ours) ow.push_back(t.wall), oc.push_back(t.cpu);
+    for (const Timing& t : peer) pw.push_back(t.wall), pc.push_back(t.cpu);
+    state.counters["ours_ms"] = Median(ow);
+    state.counters["ours_cpu_ms"] = Median(oc);
+    state.counters[peerName + "_ms"] = Median(pw);
+    state.counters[peerName + "_cpu_ms"] = Median(pc);
+    state.counters["ratio"] = Median(ow) / Median(pw);
+    state.counters["cpu_ratio"] = Median(oc) / Median(pc);
 }
 
 constexpr int32_t kLines = 1'000'000;
@@ -117,24 +157,32 @@ void BM_CountWordIgnoringCase(benchmark::State& state) {
     find.Flags = SearchOptionBit(ftEntireScope);
     int64_t found = 0;
     find.OnFind = [&](TTextFinder&, int32_t, int32_t, bool) { ++found; };
-    std::vector<double> ours, grep;
+    std::vector<Timing> ours, grep;
+    std::vector<double> scan;
+    int64_t scanned = 0;
     for (auto _ : state) {
-        for (int run = 0; run < 3; ++run) {
+        for (int run = 0; run < 5; ++run) {
             found = 0;
             memo.ClearSearchMarks();
-            const auto t0 = Clock::now();
-            find.Search(1, memo.Lines().TextLength(), false, true);
-            const auto t1 = Clock::now();
-            ours.push_back(Millis(t0, t1));
+            ours.push_back(
+                Measure([&] { find.Search(1, memo.Lines().TextLength(), false, true); }));
             grep.push_back(RunTool({"/usr/bin/grep", "-c", "-i", "timeout", file.Path()}));
+            // The matching alone, without the editor's caret and marks.
+            scanned = 0;
+            scan.push_back(Measure([&] {
+                               for (int32_t start = 1;; ++scanned) {
+                                   int32_t end = 0;
+                                   if (!find.FindIn(memo.Lines().Text(), start, false, end)) break;
+                                   start = end;
+                               }
+                           }).cpu);
         }
     }
-    if (found != kLines) state.SkipWithError("wrong count");
+    if (found != kLines || scanned != kLines) state.SkipWithError("wrong count");
     state.counters["MB"] = double(text.size()) / 1e6;
     state.counters["found"] = double(found);
-    state.counters["ours_ms"] = Median(ours);
-    state.counters["grep_ms"] = Median(grep);
-    state.counters["ratio"] = Median(ours) / Median(grep);
+    Report(state, ours, grep, "grep");
+    state.counters["match_only_cpu_ms"] = Median(scan);
 }
 BENCHMARK(BM_CountWordIgnoringCase)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -149,27 +197,22 @@ void BM_ReplaceAllOneUndoRecord(benchmark::State& state) {
     replace.FindText = "timeout";
     replace.ReplaceText = "deadline";
     replace.Flags = SearchOptionBit(ftEntireScope);
-    std::vector<double> ours, sed, undo;
+    std::vector<Timing> ours, sed;
+    std::vector<double> undo;
     bool exact = true;
     for (auto _ : state) {
         for (int run = 0; run < 3; ++run) {
-            const auto t0 = Clock::now();
-            replace.Search(1, memo.Lines().TextLength(), false, true);
-            const auto t1 = Clock::now();
-            memo.Undo();
-            const auto t2 = Clock::now();
-            ours.push_back(Millis(t0, t1));
-            undo.push_back(Millis(t1, t2));
+            ours.push_back(
+                Measure([&] { replace.Search(1, memo.Lines().TextLength(), false, true); }));
+            undo.push_back(Measure([&] { memo.Undo(); }).wall);
             exact = exact && memo.Lines().Text() == text && !memo.CanUndo();
             sed.push_back(RunTool({"/usr/bin/sed", "s/timeout/deadline/Ig", file.Path()}));
         }
     }
     if (!exact) state.SkipWithError("undo did not give the text back");
     state.counters["MB"] = double(text.size()) / 1e6;
-    state.counters["ours_ms"] = Median(ours);
     state.counters["undo_ms"] = Median(undo);
-    state.counters["sed_ms"] = Median(sed);
-    state.counters["ratio"] = Median(ours) / Median(sed);
+    Report(state, ours, sed, "sed");
 }
 BENCHMARK(BM_ReplaceAllOneUndoRecord)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -189,8 +189,8 @@ bool TSyntFindDialog::Search(int32_t start, int32_t end, bool backward, bool all
     ISearchTarget& t = *Control();
     const int32_t limit = ScopeEnd();
     int32_t count = 0;
-    // Later matches of "find all" become marks after the loop, in ascending order, so that the
-    // editor keeps its marks sorted without moving them.
+    // Later matches of "find all" become marks in ascending order, so that the editor keeps its
+    // marks sorted without moving them: at once forward, after the loop backward.
     std::vector<std::pair<int32_t, int32_t>> marks;
     while (end >= start) {
         int32_t s = start, e = end;
@@ -199,6 +199,8 @@ bool TSyntFindDialog::Search(int32_t start, int32_t end, bool backward, bool all
         if (OnFind) OnFind(*this, s, e, true);
         if (count == 0)
             ShowResult(s, length);
+        else if (!backward)
+            t.AddSearchMark(s - 1, length, true);
         else
             marks.emplace_back(s - 1, length);
         ++count;
@@ -209,8 +211,8 @@ bool TSyntFindDialog::Search(int32_t start, int32_t end, bool backward, bool all
         else
             end = s - 1;
     }
-    if (backward) std::reverse(marks.begin(), marks.end());
-    for (const auto& [offset, length] : marks) t.AddSearchMark(offset, length, true);
+    for (auto it = marks.rbegin(); it != marks.rend(); ++it)
+        t.AddSearchMark(it->first, it->second, true);
     if (count > 1) t.Repaint();
     if (count == 0) NotFound();
     return count > 0;
@@ -335,21 +337,25 @@ private:
 // replacement of the span they cover, so that many replacements cost one pass over the text
 // and undo as one record.
 //
-// A forward batch searches a private copy of the text from the first unscanned character on;
-// the one character before it, the only one a match there can look back at, is set to the
-// character the replacements left there. A backward batch (plain text only) searches the copy
-// up to the last replacement, with the character after it set likewise; an expression could
-// run on into the replaced text, so a backward expression search stays live.
+// A forward batch searches the text from the first unscanned character on. When a match may
+// look at the character before it (an expression, or whole words), it searches a private copy
+// in which that character is set to the one the replacements left there. A backward batch
+// (plain text only) searches up to the last replacement, for whole words in a copy with the
+// character after it set likewise; an expression could run on into the replaced text, so a
+// backward expression search stays live.
 class TReplaceText {
 public:
     explicit TReplaceText(ISearchTarget& t) : FTarget(t) {}
 
     [[nodiscard]] bool Batching() const { return FMode != Mode::Live; }
 
-    void StartBatch(bool backward) {
+    // context: matches depend on the characters around them.
+    void StartBatch(bool backward, bool context) {
         FMode = backward ? Mode::Backward : Mode::Forward;
         FOriginal = FTarget.Text();
-        FWork.assign(FOriginal);
+        FContext = context;
+        if (context) FWork.assign(FOriginal);
+        if (!backward) FOutput.reserve(FOriginal.size() + FOriginal.size() / 8);
         FRest = 0;
         FSpanStart = -1;
         FSuffixStart = int32_t(FOriginal.size());
@@ -365,6 +371,7 @@ public:
             return FTarget.Text();
         case Mode::Forward: {
             shift = Shift();
+            if (!FContext) return FOriginal;
             const int before = CharBeforeRest();
             if (before < 0) {
                 shift += FRest;
@@ -375,6 +382,7 @@ public:
         }
         case Mode::Backward:
             shift = 0;
+            if (!FContext) return FOriginal.substr(0, size_t(FSuffixStart));
             if (FSuffixFirst < 0) return std::string_view(FWork).substr(0, size_t(FSuffixStart));
             FWork[size_t(FSuffixStart)] = char(FSuffixFirst);
             return std::string_view(FWork).substr(0, size_t(FSuffixStart) + 1);
@@ -453,7 +461,8 @@ private:
     ISearchTarget& FTarget;
     Mode FMode = Mode::Live;
     std::string_view FOriginal; // the editor's text, unchanged while batching
-    std::string FWork;          // its copy, searched
+    bool FContext = false;
+    std::string FWork; // its copy, searched when FContext
     // Forward: FOutput replaces FOriginal[FSpanStart, FRest); FRest on is not yet scanned.
     int32_t FSpanStart = -1;
     int32_t FRest = 0;
@@ -479,7 +488,8 @@ bool TSyntReplaceDialog::Search(int32_t start, int32_t end, bool backward, bool 
     TReplaceText text(t);
     auto startBatch = [&] {
         update.Begin();
-        if (all && (!backward || !HasFlag(ftRegularExpr))) text.StartBatch(backward);
+        if (all && (!backward || !HasFlag(ftRegularExpr)))
+            text.StartBatch(backward, HasFlag(ftRegularExpr) || HasFlag(ftWholeWordOnly));
     };
     if (!prompting) startBatch();
     int32_t count = 0;
