@@ -52,6 +52,31 @@ ReplaceRun ReplaceAll(const std::string& text, const std::string& find, const st
     return run;
 }
 
+// Replacements that change what the next match sees before it: the result depends on the
+// replaced text, not on the text that was there.
+TEST(SearchReplace, TheNextMatchSeesTheReplacedTextBeforeIt) {
+    const TSearchOptions re = SearchOptionBit(ftRegularExpr) | SearchOptionBit(ftEntireScope);
+    const TSearchOptions ww = SearchOptionBit(ftWholeWordOnly) | SearchOptionBit(ftEntireScope);
+    struct Case {
+        const char* text;
+        const char* find;
+        const char* with;
+        TSearchOptions flags;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"aa", "^a", "\n", re, "\n\n"}, // a line now starts before the second a
+        {"bb", "\\bb", "-", re, "--"},  // a word now starts at the second b
+        {"bb", "\\Bb", "-", re, "-b"},  // ... so "not at a word's edge" fails there
+        {"a.a.", "a.", "x", ww, "xa."}, // the second a. now follows a word character
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.find);
+        for (const bool ask : {false, true})
+            EXPECT_EQ(ReplaceAll(c.text, c.find, c.with, c.flags, ask).text, c.expected);
+    }
+}
+
 TEST(SearchReplace, ReplacingAllAtOnceEqualsReplacingOneByOne) {
     const std::string alphabet = "ab \xB9\xA5.\r\n";
     struct Pattern {
@@ -64,9 +89,10 @@ TEST(SearchReplace, ReplacingAllAtOnceEqualsReplacingOneByOne) {
     // Matches whose surroundings the replacements change (whole words, anchors, word
     // boundaries), empty matches, and line breaks split or joined.
     const Pattern patterns[] = {
-        {"a", 0},    {"a", ww},   {"ab", 0},        {"b a", ww},       {"\xA5", 0},    {"a", re},
-        {"^a", re},  {"a$", re},  {"\\bb", re},     {"b\\b", re | ww}, {"x*", re},     {"a*", re},
-        {"\\n", re}, {"\\r", re}, {"(a)(b)?", tpl}, {"(\\w)\\s", tpl}, {"\\r\\n", re}, {"\\B", re},
+        {"a", 0},          {"a", ww},      {"ab", 0},   {"b a", ww},  {"\xA5", 0},
+        {"a", re},         {"^a", re},     {"a$", re},  {"\\bb", re}, {"b\\b", re | ww},
+        {"x*", re},        {"a*", re},     {"\\n", re}, {"\\r", re},  {"(a)(b)?", tpl},
+        {"(\\w)\\s", tpl}, {"\\r\\n", re}, {"\\B", re}, {"\\Bb", re}, {"a.", ww},
     };
     const char* replacements[] = {"", "a", "aa", "-", "\r", "\n", "\\2\\1", "b\\1"};
     std::mt19937 rng(11);
