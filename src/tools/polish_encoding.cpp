@@ -42,30 +42,43 @@ const std::array<uint8_t, 256>& PolishEncodingTable(TPolishEncoding encoding) {
     return tables[encoding];
 }
 
-void EncodePolishText(TCustomSyntaxMemo& memo, TPolishEncoding encoding) {
-    if (memo.ReadOnly()) return;
-    const std::array<uint8_t, 256>& table = PolishEncodingTable(encoding);
-    const std::string& text = memo.Lines().Text();
+namespace {
+
+// The command as one edit from the first to the last changed byte (none when no byte
+// changes): a single undo record, which one undo and one redo take back and forth whatever
+// the grouping options, and which the undo limit can never cut in half.
+std::vector<TTextEdit> EncodingEdits(const std::string& text,
+                                     const std::array<uint8_t, 256>& table) {
     auto changes = [&table](char c) { return table[uint8_t(c)] != uint8_t(c); };
     size_t first = 0;
     while (first < text.size() && !changes(text[first])) ++first;
-    if (first < text.size()) {
-        size_t last = text.size() - 1;
-        while (!changes(text[last])) --last;
-        // One edit from the first to the last changed byte: a single undo record, so the
-        // undo limit can never cut the command in half.
-        std::string converted = text.substr(first, last + 1 - first);
-        for (char& c : converted) c = char(table[uint8_t(c)]);
-        // The edit is a deletion followed by an insertion, which pulls positions inside it
-        // to its start; the text keeps its length, so the old positions are valid again.
+    if (first == text.size()) return {};
+    size_t last = text.size() - 1;
+    while (!changes(text[last])) --last;
+    std::string converted = text.substr(first, last + 1 - first);
+    for (char& c : converted) c = char(table[uint8_t(c)]);
+    return {{int32_t(first), int32_t(converted.size()), std::move(converted)}};
+}
+
+} // namespace
+
+void EncodePolishText(TCustomSyntaxMemo& memo, TPolishEncoding encoding) {
+    if (memo.ReadOnly()) return;
+    const std::vector<TTextEdit> edits =
+        EncodingEdits(memo.Lines().Text(), PolishEncodingTable(encoding));
+    if (!edits.empty()) {
+        // The edit is a deletion followed by an insertion, which pulls positions inside it to
+        // its start; the text keeps its length, so the old positions are valid again.
         const int32_t selStart = memo.SelStart(), selLength = memo.SelLength();
         std::vector<std::pair<int32_t, int32_t>> bookmarks;
         for (const auto& b : memo.Bookmarks())
             bookmarks.emplace_back(b->BookmarkIndex, b->Position);
         const TMemoUpdateScope update(memo);
-        memo.ApplyEditsWithUndo({{int32_t(first), int32_t(converted.size()), converted}});
+        memo.ApplyEditsWithUndo(edits);
         for (const auto& [index, position] : bookmarks) memo.SetBookmark(index, position);
         memo.SetSelectionRaw(selStart, selLength);
+        // Without a selection the anchor of the next Shift selection is the caret again.
+        if (!memo.HasSelection()) memo.SetCaretPos(memo.CaretPos());
     }
     memo.SetModified(true);
 }

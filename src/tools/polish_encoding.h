@@ -18,10 +18,10 @@ enum TPolishEncoding : uint8_t {
 // What each byte becomes under the command: the command's rows applied in their order.
 [[nodiscard]] const std::array<uint8_t, 256>& PolishEncodingTable(TPolishEncoding encoding);
 
-// Converts the whole text of the editor (the selection is not consulted) as one edit with one
-// undo record, so that one undo restores the bytes exactly. Caret, selection and bookmarks keep
-// their places (the text keeps its length and lines). The editor counts as modified
-// afterwards even when no byte changed. A read-only editor is left alone (and unmodified).
+// Converts the whole text of the editor (the selection is not consulted) in one pass, as one
+// edit that one undo step takes back exactly. Caret, selection and bookmarks keep their
+// places (the text keeps its length and lines). The editor counts as modified afterwards even
+// when no byte changed. A read-only editor is left alone (and unmodified).
 void EncodePolishText(TCustomSyntaxMemo& memo, TPolishEncoding encoding);
 
 } // namespace kalvet

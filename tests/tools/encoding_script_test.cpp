@@ -47,6 +47,8 @@ TEST(PolishEncoding, KeepsCaretSelectionAndBookmarks) {
          kWindowsText + "\ncaret 3 1\nbookmark toggle 4\ncaret 5 2\ntool iso\nprint caret\n"
                         "print bookmarks\n",
          "5 2\n4:11\n"},
+        {"a Shift selection after the command starts at the caret",
+         "text \"x\\xB9\\xB9y\"\ncaret 3 0\ntool iso\nkey Shift+Right\nprint sel\n", "3 1\n"},
         {"a selection over converted letters",
          kWindowsText + "\nsel 9 6\ntool ascii\nprint sel\nprint seltext\n",
          "9 6\n\"esla\\r\\n\"\n"},
@@ -60,6 +62,9 @@ TEST(PolishEncoding, UndoesExactlyWithinTheUndoLimitAndAfterEarlierEdits) {
         {"forty changed letters, undo limit 3",
          "set UndoLimit 3\ntext \"" + many + "\"\ntool iso\nundo\nprint text\n",
          "\"" + many + "\"\n"},
+        {"without grouped undo, still one undo step",
+         "options -soGroupUndo\ntext \"\\xB9x\\x9C\"\ntool iso\nundo\nprint text\n",
+         "\"\\xB9x\\x9C\"\n"},
         {"typing, converting, and undoing both",
          "text \"ab\"\ncaret 2 0\ntype \"\\xB9\"\ntool iso\nundo\nprint text\nundo\nprint text\n",
          "\"ab\\xB9\"\n\"ab\"\n"},
