@@ -1,5 +1,6 @@
 // Runs arbitrary text as an editing script. Lines that would reach the file system (open,
-// save, props) are dropped, so the run exercises the parser and the editor only.
+// save, props, tool path; tool lines with an escape, which may spell "path") are dropped, so the
+// run exercises the parser and the editor only.
 #include "cli/script_parser.h"
 #include "platform/codepage.h"
 
@@ -20,7 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             first == std::string_view::npos ? std::string_view() : line.substr(first, 5);
         const bool touchesFiles = kalvet::SameTextCI(word.substr(0, 4), "open") ||
                                   kalvet::SameTextCI(word.substr(0, 4), "save") ||
-                                  kalvet::SameTextCI(word, "props");
+                                  kalvet::SameTextCI(word, "props") ||
+                                  (kalvet::SameTextCI(word.substr(0, 4), "tool") &&
+                                   (kalvet::UpperCase(line).find("PATH") != std::string::npos ||
+                                    line.find('\\') != std::string_view::npos));
         if (!touchesFiles) {
             script.append(line);
             script += '\n';

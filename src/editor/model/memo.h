@@ -110,6 +110,8 @@ public:
     void ConvertTabsToSpaces(int32_t first, int32_t last);
     void ChangeCase(int32_t pos, int32_t count, int32_t kind);
     void RemoveTrailingBlanks(bool recordUndo);
+    // Applies a batch of edits (see TSyntMemoStrings::ApplyEdits) with one undo record each.
+    void ApplyEditsWithUndo(const std::vector<TTextEdit>& edits);
 
     // ---- clipboard ----
     // The clipboard used by copy and paste; by default one in-memory clipboard per process.
@@ -276,8 +278,6 @@ private:
                            std::vector<std::pair<int32_t, int32_t>>& pieces);
     // Replaces count characters at pos exactly, for undo and redo.
     void RestoreText(int32_t pos, int32_t count, const std::string& text);
-    // Applies a batch of edits (see TSyntMemoStrings::ApplyEdits) with one undo record each.
-    void ApplyEditsWithUndo(const std::vector<TTextEdit>& edits);
     // Editing commands and movement commands (grouped by source file).
     bool ExecEditCommand(int32_t command, const TCommandData& data, bool& known);
     bool EditCommandEnabled(int32_t command, const TCommandData& data, bool& known);
