@@ -47,14 +47,19 @@ void LoadLexerLibrary(TSyntaxManager& library, const std::string& executableFile
                       const std::string& userFile,
                       const std::function<void(const std::string&)>& onError) {
     library.LoadFromText(BuiltinLexerLibrary());
+    std::string loaded; // the file the library now holds; empty: the built-in lexers
     for (const std::string& file : {executableFile, userFile}) {
         if (!IsFile(file)) continue;
         try {
             library.LoadFromFile(file);
+            loaded = file;
         } catch (const std::exception& e) {
             if (onError) onError(e.what());
-            // A partly read file leaves a partial library: fall back to the built-in one.
-            library.LoadFromText(BuiltinLexerLibrary());
+            // A file that stopped half-way leaves a partial library: back to the last whole one.
+            if (loaded.empty())
+                library.LoadFromText(BuiltinLexerLibrary());
+            else
+                library.LoadFromFile(loaded);
         }
     }
     library.SetModified(false);

@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -24,6 +25,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -42,6 +44,13 @@ struct TMenuDef {
     std::vector<const char*> Items;
 };
 } // namespace
+
+bool InstallQtPolish(QTranslator& translator) {
+    if (!translator.load(QLocale(QLocale::Polish), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    return QCoreApplication::installTranslator(&translator);
+}
 
 TfrmMain::TfrmMain(const std::string& executablePath, IUserDialogs* dialogs)
     : FExecutablePath(executablePath),

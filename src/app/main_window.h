@@ -19,6 +19,7 @@
 #include <string>
 
 class QLabel;
+class QTranslator;
 class QMenu;
 class QTabWidget;
 class QToolBar;
@@ -26,6 +27,10 @@ class QToolBar;
 namespace kalvet {
 
 struct TActionDef;
+
+// Loads Qt's own Polish texts (Debian qt6-translations-l10n) into translator and installs it,
+// so that standard buttons read "Tak", "Nie", "Anuluj". False when they are not installed.
+bool InstallQtPolish(QTranslator& translator);
 
 class TfrmMain final : public QMainWindow, private IDocumentSetObserver {
 public:

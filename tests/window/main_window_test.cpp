@@ -14,6 +14,7 @@
 #include <QStatusTipEvent>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QTranslator>
 
 #include <filesystem>
 #include <fstream>
@@ -143,6 +144,15 @@ TEST_F(Window, OpensTypesSavesAndKeepsItsSettings) {
     EXPECT_FALSE(again.ToolBar("tbrEdit")->isVisible());
     EXPECT_TRUE(again.ToolBar("tbrStandard")->isVisible());
     EXPECT_EQ(again.pcMain()->tabText(0), "Bez nazwy 1");
+}
+
+TEST_F(Window, QtsOwnButtonsSpeakPolish) {
+    QTranslator translator;
+    ASSERT_TRUE(InstallQtPolish(translator));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), "&Tak");
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&No"), "&Nie");
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Anuluj");
+    QCoreApplication::removeTranslator(&translator);
 }
 
 TEST_F(Window, AboutBoxShowsItsJpegPicture) {
