@@ -110,6 +110,43 @@ std::string Utf8ToAnsi(std::string_view utf8, int64_t* replaced) {
     return out;
 }
 
+bool IsMultiByteUtf8(std::string_view bytes) {
+    const auto* in = reinterpret_cast<const uint8_t*>(bytes.data());
+    const size_t size = bytes.size();
+    bool multiByte = false;
+    size_t r = 0;
+    while (r < size) {
+        const uint8_t b0 = in[r];
+        if (b0 < 0x80) {
+            ++r;
+            continue;
+        }
+        // Length and the allowed range of the second byte (well-formed UTF-8 table).
+        size_t len = 0;
+        uint8_t lo = 0x80, hi = 0xBF;
+        if (b0 >= 0xC2 && b0 <= 0xDF) {
+            len = 2;
+        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+            len = 3;
+            if (b0 == 0xE0) lo = 0xA0;
+            if (b0 == 0xED) hi = 0x9F;
+        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+            len = 4;
+            if (b0 == 0xF0) lo = 0x90;
+            if (b0 == 0xF4) hi = 0x8F;
+        } else {
+            return false;
+        }
+        if (r + len > size) return false;
+        if (in[r + 1] < lo || in[r + 1] > hi) return false;
+        for (size_t k = 2; k < len; ++k)
+            if (in[r + k] < 0x80 || in[r + k] > 0xBF) return false;
+        multiByte = true;
+        r += len;
+    }
+    return multiByte;
+}
+
 size_t DecodeUtf8InPlace(char* data, size_t size, int64_t* replaced) {
     const auto* in = reinterpret_cast<const uint8_t*>(data);
     size_t r = 0, w = 0;

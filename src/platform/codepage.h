@@ -78,5 +78,8 @@ int32_t SkipBlankCharsCountLines(std::string_view S, int32_t& Pos);
 // Decodes UTF-8 in place into code-page bytes (the result is never longer than the
 // input) and returns the new length. Characters beyond the basic plane become '?'.
 size_t DecodeUtf8InPlace(char* data, size_t size, int64_t* replaced = nullptr);
+// Well-formed UTF-8 (no overlong forms, no surrogates, nothing beyond U+10FFFF) holding at
+// least one multi-byte character: a text that an 8-bit file of the code page is unlikely to be.
+[[nodiscard]] bool IsMultiByteUtf8(std::string_view bytes);
 
 } // namespace kalvet

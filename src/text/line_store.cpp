@@ -398,6 +398,7 @@ void TSyntMemoStrings::LoadFromBytes(std::string Bytes) {
             markLength = 3;
         }
     }
+    if (format == tfAnsi && DetectUtf8WithoutMark && IsMultiByteUtf8(Bytes)) format = tfUtf8NoMark;
     FTextFormat = format;
     // Every decoder writes no more bytes than it reads, so all work in place.
     char* data = Bytes.data() + markLength;
@@ -406,7 +407,7 @@ void TSyntMemoStrings::LoadFromBytes(std::string Bytes) {
     int64_t lost = 0;
     if (format == tfUnicode || format == tfSwappedUnicode)
         length = DecodeUtf16InPlace(data, size, format == tfSwappedUnicode, lost);
-    else if (format == tfUtf8)
+    else if (format == tfUtf8 || format == tfUtf8NoMark)
         length = DecodeUtf8InPlace(data, size, &lost);
     if (markLength) std::memmove(Bytes.data(), data, length);
     Bytes.resize(length);
@@ -491,7 +492,7 @@ std::string TSyntMemoStrings::SaveToBytes() const {
     default:
         break;
     }
-    if (FTextFormat > tfUtf8) return out;
+    if (FTextFormat > tfUtf8NoMark) return out;
 
     std::string converted;
     std::string_view text = FText;
@@ -518,6 +519,7 @@ std::string TSyntMemoStrings::SaveToBytes() const {
         AppendUtf16(out, text, true);
         break;
     case tfUtf8:
+    case tfUtf8NoMark:
         out += AnsiToUtf8(text);
         break;
     }

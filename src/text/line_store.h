@@ -51,7 +51,8 @@ using TTextChangedEvent =
     std::function<void(TSyntMemoStrings& Sender, int32_t Pos, int32_t Count, int32_t LineChange)>;
 
 // File encodings (TextFormat) and line-break conversions on saving (LineBreakFormat).
-enum : uint8_t { tfAnsi = 0, tfUnicode = 1, tfSwappedUnicode = 2, tfUtf8 = 3 };
+// tfUtf8NoMark: UTF-8 read from a file without a byte-order mark and written back without one.
+enum : uint8_t { tfAnsi = 0, tfUnicode = 1, tfSwappedUnicode = 2, tfUtf8 = 3, tfUtf8NoMark = 4 };
 enum : uint8_t { lbAsIs = 0, lbCrLf = 1, lbCr = 2, lbLf = 3 };
 
 class TSyntMemoStrings {
@@ -69,6 +70,9 @@ public:
     void SetLineBreakFormat(uint8_t value) { FLineBreakFormat = value; }
     // Characters replaced (best fit or '?') or ill-formed sequences met by the last load.
     [[nodiscard]] int64_t LossyCount() const { return FLossyCount; }
+    // When set, a file without a mark whose bytes are well-formed UTF-8 with multi-byte
+    // characters loads as tfUtf8NoMark; otherwise such a file is ANSI like any other.
+    bool DetectUtf8WithoutMark = false;
 
     // String-list operations.
     [[nodiscard]] int32_t Count() const { return static_cast<int32_t>(FLineStarts.size()); }

@@ -347,6 +347,41 @@ TEST(LineStore, LoadDetectsMarksAndBreaks) {
     }
 }
 
+// With detection on, only well-formed UTF-8 that has multi-byte characters loads as UTF-8
+// without a mark; everything else stays ANSI and saves back byte for byte.
+TEST(LineStore, DetectsUtf8WithoutMark) {
+    struct Case {
+        std::string bytes;
+        int format;
+        std::string text;
+    } cases[] = {
+        {"za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87", tfUtf8NoMark, "za\xBF\xF3\xB3\xE6"},
+        {"plain ascii\r\n", tfAnsi, "plain ascii\r\n"},
+        {"", tfAnsi, ""},
+        {"za\xBF\xF3\xB3\xE6", tfAnsi, "za\xBF\xF3\xB3\xE6"},  // Windows-1250 letters
+        {"\xC3\xA9t\xE9", tfAnsi, "\xC3\xA9t\xE9"},                 // UTF-8 then a lone 8-bit byte
+        {"\xC0\xAF", tfAnsi, "\xC0\xAF"},                             // overlong '/'
+        {"\xED\xA0\x80", tfAnsi, "\xED\xA0\x80"},                   // a surrogate
+        {"\xF4\x90\x80\x80", tfAnsi, "\xF4\x90\x80\x80"},         // beyond U+10FFFF
+        {"ab\xC5", tfAnsi, "ab\xC5"},                                   // cut short at the end
+        {"\xE2\x82\xAC", tfUtf8NoMark, "\x80"},                       // the euro sign
+        {"\xF0\x9F\x98\x80!", tfUtf8NoMark, "?!"},                    // beyond the basic plane
+    };
+    for (const Case& c : cases) {
+        TSyntMemoStrings s;
+        s.DetectUtf8WithoutMark = true;
+        s.LoadFromBytes(c.bytes);
+        EXPECT_EQ(s.TextFormat(), c.format) << c.bytes;
+        EXPECT_EQ(s.Text(), c.text) << c.bytes;
+        if (s.LossyCount() == 0) {
+            EXPECT_EQ(s.SaveToBytes(), c.bytes) << c.bytes;
+        }
+    }
+    TSyntMemoStrings off;
+    off.LoadFromBytes(cases[0].bytes);
+    EXPECT_EQ(off.TextFormat(), tfAnsi);
+}
+
 TEST(LineStore, SaveConvertsBreaksAndEncodes) {
     TSyntMemoStrings s;
     s.SetText("a\r\nb\nc");

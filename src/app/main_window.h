@@ -1,0 +1,144 @@
+// TfrmMain: the main window. Menus, tool bars and shortcuts come from one table of actions;
+// the documents, their questions and the status texts come from the headless document set,
+// which this window shows and feeds with commands.
+#pragma once
+
+#include "app/app_settings.h"
+#include "app/documents.h"
+#include "app/qt_clipboard.h"
+#include "editor/model/memo.h"
+#include "platform/qt/qt_scheduler.h"
+#include "settings/props_manager.h"
+#include "syntax/syntax_manager.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+class QLabel;
+class QTranslator;
+class QMenu;
+class QTabWidget;
+class QToolBar;
+
+namespace kalvet {
+
+struct TActionDef;
+
+// Loads Qt's own Polish texts (Debian qt6-translations-l10n) into translator and installs it,
+// so that standard buttons read "Tak", "Nie", "Anuluj". False when they are not installed.
+bool InstallQtPolish(QTranslator& translator);
+
+class TfrmMain final : public QMainWindow, private IDocumentSetObserver {
+public:
+    // The binding point of the editor widget: creates the view of one document's editor
+    // model inside its tab page and returns it (the page owns it and lays it out to fill
+    // the page). While no factory is set, a tab page shows no editor.
+    using TEditorViewFactory = std::function<QWidget*(TSyntaxMemo& editor, QWidget* page)>;
+    static inline TEditorViewFactory EditorViewFactory;
+
+    // dialogs: how the window talks to the user; nullptr for Qt's dialogs.
+    TfrmMain(const std::string& executablePath, IUserDialogs* dialogs = nullptr);
+    ~TfrmMain() override;
+
+    // The first showing: stored settings, then the file (or a new untitled document).
+    void FirstShow(const std::string& fileName);
+
+    [[nodiscard]] TDocumentSet& Documents() { return *FDocuments; }
+    [[nodiscard]] TSyntaxManager& LexerLibrary() { return smManager; }
+    [[nodiscard]] QAction* Action(const std::string& name) const;
+    [[nodiscard]] QMenu* Menu(const std::string& name) const;
+    [[nodiscard]] QToolBar* ToolBar(const std::string& name) const;
+    [[nodiscard]] QLabel* StatusPanel(int index) const { return FPanels[index]; }
+    [[nodiscard]] QTabWidget* pcMain() const { return FTabs; }
+    // The tool-bar popup as it is built each time it opens.
+    QMenu* createPopupMenu() override;
+
+protected:
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    // IDocumentSetObserver.
+    void DocumentInserted(int32_t index) override;
+    void DocumentRemoving(int32_t index) override;
+    void DocumentsChanged() override;
+
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBars();
+    void CreateStatusBar();
+    void RestoreToolBars();
+    void SaveSettings();
+    void Run(const std::function<void()>& command);
+    void UpdateActions();
+    // Menu-opening handlers.
+    void miFileClick();
+    void miSyntaxPopup();
+    void RebuildRecentMenu();
+    [[nodiscard]] TSyntaxMemo* ActiveEditor() const;
+
+    // Command handlers of the action table.
+    void miNewClick();
+    void miOpenClick();
+    void miSaveClick();
+    void miSaveAsClick();
+    void miSaveAllClick();
+    void miCloseClick();
+    void miCloseAllClick();
+    void miExitClick();
+    void miPasteToNewClick();
+    void miAboutClick();
+    void SetFileEncoding();
+    void SetFileFormat();
+    void ecUndoExecute();
+    void ecRedoExecute();
+    void ecCutExecute();
+    void ecCopyExecute();
+    void ecPasteExecute();
+    void ecClearExecute();
+    void ecSelectAllExecute();
+    void ecIndentExecute();
+    void ecUnindentExecute();
+    // Enabled-state queries.
+    [[nodiscard]] bool HasSelection() const;
+    [[nodiscard]] bool CanPaste() const;
+    [[nodiscard]] bool CanUndo() const;
+    [[nodiscard]] bool CanRedo() const;
+
+    std::string FExecutablePath;
+    std::unique_ptr<IUserDialogs> FOwnDialogs;
+    IUserDialogs* FDialogs;
+    TQtScheduler FScheduler;
+    TQtClipboard FClipboard;
+    // Declared before the documents, which refer to them.
+    TSyntaxManager smManager;
+    TMenuModel FLexersMenu;
+    TSyntaxMemo smTemplate;
+    TPropsManager pmManager;
+    TToolBarDock ControlBar1;
+    TPropsManager pmManagerApplication;
+    TProgramOptions pcConfiguration;
+    TPropsManager pmConfiguration;
+    TRecentFiles MRU;
+    std::unique_ptr<TDocumentSet> FDocuments;
+
+    QTabWidget* FTabs = nullptr;
+    QLabel* FPanels[4] = {};
+    std::map<std::string, QAction*> FActions;
+    std::map<QAction*, const TActionDef*> FDefs;
+    std::map<std::string, QMenu*> FMenus;
+    std::map<std::string, QToolBar*> FToolBars;
+    QAction* tbSave = nullptr;
+    QAction* tbSaveAll = nullptr;
+    QAction* FTriggered = nullptr; // the action whose handler runs (menus of tagged items)
+    bool FSyncingTabs = false;
+    bool FCheckingFiles = false;
+    bool FClosing = false;
+};
+
+} // namespace kalvet
