@@ -273,11 +273,15 @@ private:
     void RestoreText(int32_t pos, int32_t count, const std::string& text);
     // Applies a batch of edits (see TSyntMemoStrings::ApplyEdits) with one undo record each.
     void ApplyEditsWithUndo(const std::vector<TTextEdit>& edits);
-    // Editing commands and movement commands (grouped by source file).
-    bool ExecEditCommand(int32_t command, const TCommandData& data, bool& known);
-    bool EditCommandEnabled(int32_t command, const TCommandData& data, bool& known);
-    bool ExecMoveCommand(int32_t command, const TCommandData& data);
-    bool SmartCaretMove(int32_t command);
+    // The command table (memo_commands.cpp): the entry of a command number, the selection
+    // variants of a movement sharing the movement's entry; nullptr for an unknown number.
+    struct TCommandEntry;
+    [[nodiscard]] static const TCommandEntry* FindCommandEntry(int32_t command);
+    // A movement command or one of its selection variants, with the entry of its movement.
+    bool MoveCaret(int32_t command, const TCommandData& data, const TCommandEntry& entry);
+    void MoveCaretValid(TPoint pos, bool forward);
+    [[nodiscard]] int32_t PageRows() const;
+    bool SmartCaretMove(int32_t move);
     void TypeChar(char c);
     void TabKey();
     void NewLine(bool keepCaret);
