@@ -92,8 +92,11 @@ void TCustomSyntaxMemo::SetTextSource(TSyntTextSource* source) {
         FTextSource->Detach(this);
         RemoveFreeNotification(FTextSource);
     }
+    // The open undo group of this update moves to the new text's history.
+    History().EndGroup();
     FTextSource = source;
     FLinesRef = source ? &source->Lines() : &FOwnLines;
+    History().BeginGroup();
     if (source) {
         source->Attach(this, this, this);
         FreeNotification(source);
@@ -166,15 +169,12 @@ void TCustomSyntaxMemo::ResetText() {
 // ---- update nesting ----
 
 void TCustomSyntaxMemo::BeginUpdate() {
-    if (FUpdateCount++ == 0) {
-        const int32_t undoPos = UndoPosition();
-        FForcedGroup = undoPos > 0 ? UndoAt(undoPos - 1).Group + 1 : 0;
-    }
+    if (FUpdateCount++ == 0) History().BeginGroup();
 }
 
 void TCustomSyntaxMemo::EndUpdate() {
     if (FUpdateCount == 0) return;
-    if (--FUpdateCount == 0) FForcedGroup = -1;
+    if (--FUpdateCount == 0) History().EndGroup();
 }
 
 // ---- positions ----
@@ -548,11 +548,7 @@ bool TCustomSyntaxMemo::CheckInvariants(std::string* why) const {
     }
     for (const TMarker& m : FMarkers)
         if (m.Offset < 0 || m.Offset > len) return fail("marker outside the text");
-    if (lines.UndoneCount < 0 || lines.UndoneCount > int32_t(lines.UndoList.size()))
-        return fail("redo count outside the history");
-    if (FUndoLimit > 0 && int32_t(lines.UndoList.size()) > FUndoLimit)
-        return fail("history longer than the limit");
-    return true;
+    return History().CheckInvariants(why);
 }
 
 } // namespace kalvet

@@ -121,13 +121,14 @@ public:
     // ---- undo ----
     void Undo();
     void Redo();
-    [[nodiscard]] bool CanUndo() const { return UndoPosition() > 0; }
-    [[nodiscard]] bool CanRedo() const { return Lines().UndoneCount > 0; }
-    void ClearUndo();
-    [[nodiscard]] bool Modified() const { return FModified || CanUndo(); }
-    void SetModified(bool value);
-    [[nodiscard]] int32_t UndoLimit() const { return FUndoLimit; }
-    void SetUndoLimit(int32_t value);
+    // The history belongs to the text: editors sharing a text share it.
+    [[nodiscard]] bool CanUndo() const { return History().CanUndo(); }
+    [[nodiscard]] bool CanRedo() const { return History().CanRedo(); }
+    void ClearUndo() { History().Clear(); }
+    [[nodiscard]] bool Modified() const { return History().Modified(); }
+    void SetModified(bool value) { History().SetModified(value); }
+    [[nodiscard]] int32_t UndoLimit() const { return History().Limit(); }
+    void SetUndoLimit(int32_t value) { History().SetLimit(value); }
 
     // ---- commands ----
     // Returns false when the command was not carried out (unknown, disabled by its own test,
@@ -259,13 +260,7 @@ private:
     void CollectStyles(int32_t pos, std::vector<TStyleEntry>& list, int32_t* next);
     [[nodiscard]] bool HasReadOnlyStyle(const std::vector<TStyleEntry>& list) const;
     [[nodiscard]] bool MayHaveReadOnlyStyles() const;
-    [[nodiscard]] int32_t UndoPosition() const {
-        return int32_t(Lines().UndoList.size()) - Lines().UndoneCount;
-    }
-    [[nodiscard]] TUndoRec& UndoAt(int32_t index) const;
-    void AddUndo(uint8_t kind, std::string newText, std::string oldText, int32_t pos,
-                 bool caretAfter);
-    void TrimUndo();
+    [[nodiscard]] TUndoHistory& History() const { return Lines().UndoHistory(); }
     // InsertBlock, reporting where each inserted text stands afterwards, top to bottom.
     void InsertBlockPieces(const std::vector<std::string>& blockLines, TPoint pos,
                            std::vector<std::pair<int32_t, int32_t>>& pieces);
@@ -316,9 +311,6 @@ private:
     int32_t FSelAnchor = 0;
     TPoint FSelAnchorPos;
     int32_t FUpdateCount = 0;
-    int32_t FForcedGroup = -1;
-    bool FUndoSuppressed = false;
-    bool FModified = false;
     bool FCaretMovedByHandler = false;
     bool FDestroying = false;
 
@@ -328,7 +320,6 @@ private:
     TTabMode FTabMode = tmSpaces;
     TTabList FTabList;
     int32_t FBlockIndent = 2;
-    int32_t FUndoLimit = 1000;
     bool FWordWrap = false;
     TFont FFont{TFontData{}};
     TGutter FGutter;
