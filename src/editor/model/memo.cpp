@@ -28,17 +28,10 @@ TMemoryClipboard& ProcessClipboard() {
 } // namespace
 
 TCustomSyntaxMemo::TCustomSyntaxMemo(TComponent* owner, IScheduler* scheduler)
-    : TComponent(owner), FScheduler(scheduler), FClipboard(&ProcessClipboard()) {
-    FOwnLines.OnLinesChanged = [this](TSyntMemoStrings&, int32_t pos, int32_t count,
-                                      int32_t lineChange) {
-        if (FAnalysis) {
-            if (pos == -1)
-                FAnalysis->Clear();
-            else
-                FAnalysis->TextChanged(pos, count);
-        }
-        LinesChanged(pos, count, lineChange);
-    };
+    : TComponent(owner), FOwnSource(std::make_unique<TSyntTextSource>(scheduler)),
+      FSource(FOwnSource.get()), FClipboard(&ProcessClipboard()) {
+    FOwnSource->SetShared(false);
+    FOwnSource->Attach(this, this);
     TFontData font;
     font.Name = "Courier New";
     FFont.SetData(font);
@@ -52,55 +45,40 @@ TCustomSyntaxMemo::TCustomSyntaxMemo(TComponent* owner, IScheduler* scheduler)
 
 TCustomSyntaxMemo::~TCustomSyntaxMemo() {
     FDestroying = true;
-    if (FTextSource) FTextSource->Detach(this);
-    FAnalysis.reset();
+    FSource->Detach(this, this);
 }
 
 // ---- text, lexer and text source ----
 
 TSyntAnalyzer* TCustomSyntaxMemo::SyntaxAnalyzer() const {
-    if (FTextSource) return FTextSource->SyntaxAnalyzer();
-    return FAnalysis ? &FAnalysis->Owner() : nullptr;
+    return FSource->SyntaxAnalyzer();
 }
 
 TClientSyntAnalyzer* TCustomSyntaxMemo::SyntObj() const {
-    return FTextSource ? FTextSource->Analysis() : FAnalysis.get();
+    return FSource->Analysis();
 }
 
 void TCustomSyntaxMemo::SetSyntaxAnalyzer(TSyntAnalyzer* lexer) {
-    if (FTextSource) {
-        FTextSource->SetSyntaxAnalyzer(lexer);
-        return;
-    }
     if (lexer == SyntaxAnalyzer()) return;
     TUpdateGuard update(*this);
-    FAnalysis.reset();
-    if (lexer) {
-        FAnalysis = std::make_unique<TClientSyntAnalyzer>(
-            *lexer, [this] { return &FOwnLines; }, static_cast<IMemoAnalysisClient*>(this),
-            FScheduler);
-        FAnalysis->SetCaretPos(CaretStrPos(), FCaretPos.X > Lines().LineLength(FCaretPos.Y));
-    }
+    // Without a lexer the source sends the finished notification at once.
+    FSource->SetSyntaxAnalyzer(lexer);
+    if (TClientSyntAnalyzer* a = SyntObj())
+        a->SetCaretPos(CaretStrPos(), FCaretPos.X > Lines().LineLength(FCaretPos.Y));
     FLayout->InvalidateLayout();
-    if (!lexer) AnalysisFinished();
 }
 
 void TCustomSyntaxMemo::SetTextSource(TSyntTextSource* source) {
-    if (source == FTextSource) return;
+    if (source == TextSource()) return;
     TUpdateGuard update(*this);
-    if (FTextSource) {
-        FTextSource->Detach(this);
-        RemoveFreeNotification(FTextSource);
-    }
+    FSource->Detach(this, this);
+    if (TextSource()) RemoveFreeNotification(FSource);
     // The open undo group of this update moves to the new text's history.
     History().EndGroup();
-    FTextSource = source;
-    FLinesRef = source ? &source->Lines() : &FOwnLines;
+    FSource = source ? source : FOwnSource.get();
     History().BeginGroup();
-    if (source) {
-        source->Attach(this, this, this);
-        FreeNotification(source);
-    }
+    FSource->Attach(this, this);
+    if (source) FreeNotification(source);
     LinesChanged(-1, 0, 0);
     SetCaretPos({0, 0});
     FLayout->Invalidate();
@@ -127,7 +105,6 @@ void TCustomSyntaxMemo::AnalysisFinished() {
 }
 
 void TCustomSyntaxMemo::AnalysisLexerDestroyed() {
-    FAnalysis.reset();
     if (!FDestroying) FLayout->Invalidate();
 }
 
@@ -476,11 +453,12 @@ void TCustomSyntaxMemo::RemoveClient(TComponent* client) {
 
 void TCustomSyntaxMemo::Notification(TComponent* component) {
     RemoveClient(component);
-    if (component == FTextSource && !FDestroying) {
+    if (component == TextSource() && !FDestroying) {
         // The shared text is going (its lines are already gone): show this editor's own text
         // again.
-        FTextSource = nullptr;
-        FLinesRef = &FOwnLines;
+        FSource = FOwnSource.get();
+        FSource->Attach(this, this);
+        if (FUpdateCount > 0) History().BeginGroup();
         TUpdateGuard update(*this);
         LinesChanged(-1, 0, 0);
         SetCaretPos({0, 0});

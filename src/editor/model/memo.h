@@ -45,12 +45,16 @@ public:
     [[nodiscard]] const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
 
     // ---- text, lexer and text source ----
-    [[nodiscard]] TSyntMemoStrings& Lines() const { return *FLinesRef; }
-    [[nodiscard]] TSyntTextSource* TextSource() const { return FTextSource; }
+    // The editor always edits through a text source: its own, or a shared one once set.
+    [[nodiscard]] TSyntMemoStrings& Lines() const { return FSource->Lines(); }
+    // The shared text source, nullptr while the editor shows its own text.
+    [[nodiscard]] TSyntTextSource* TextSource() const {
+        return FSource == FOwnSource.get() ? nullptr : FSource;
+    }
     void SetTextSource(TSyntTextSource* source);
     [[nodiscard]] TSyntAnalyzer* SyntaxAnalyzer() const;
     void SetSyntaxAnalyzer(TSyntAnalyzer* lexer);
-    // The analysis of the text: the text source's or this editor's own; may be nullptr.
+    // The analysis of the text; may be nullptr.
     [[nodiscard]] TClientSyntAnalyzer* SyntObj() const;
 
     void LoadFromFile(const std::string& fileName);
@@ -293,11 +297,9 @@ private:
     bool IncSearchFind(const std::string& text);
     void UpdateBookmarkLines();
 
-    TSyntMemoStrings FOwnLines;
-    TSyntMemoStrings* FLinesRef = &FOwnLines;
-    TSyntTextSource* FTextSource = nullptr;
-    IScheduler* FScheduler;
-    std::unique_ptr<TClientSyntAnalyzer> FAnalysis;
+    // This editor's own text and analysis; FSource is it or a shared source, never nullptr.
+    std::unique_ptr<TSyntTextSource> FOwnSource;
+    TSyntTextSource* FSource;
     TCellLayout FCellLayout{*this};
     IMemoLayout* FLayout = &FCellLayout;
     IClipboard* FClipboard;
