@@ -1,6 +1,8 @@
 // The main window: actions, menus, tool bars, status bar, tabs and the settings it keeps.
 #include "app/main_window.h"
 
+#include "text/command_ids.h"
+
 #include "app/about_box.h"
 #include "app/action_table.h"
 #include "app/messages.h"
@@ -33,9 +35,6 @@
 namespace kalvet {
 
 namespace {
-// Editor commands run by the indent actions (numbers of the command table).
-constexpr int32_t kCommandIndent = 350;
-constexpr int32_t kCommandUnindent = 351;
 
 // A menu as data: its name, caption and items; "-" is a separator, ">name" a submenu.
 struct TMenuDef {
@@ -741,10 +740,10 @@ void TfrmMain::ecSelectAllExecute() {
     if (TSyntaxMemo* e = ActiveEditor()) e->SelectAll();
 }
 void TfrmMain::ecIndentExecute() {
-    if (TSyntaxMemo* e = ActiveEditor()) e->ExecCommand(kCommandIndent);
+    if (TSyntaxMemo* e = ActiveEditor()) e->ExecCommand(ecIndent);
 }
 void TfrmMain::ecUnindentExecute() {
-    if (TSyntaxMemo* e = ActiveEditor()) e->ExecCommand(kCommandUnindent);
+    if (TSyntaxMemo* e = ActiveEditor()) e->ExecCommand(ecUnindent);
 }
 
 } // namespace kalvet

@@ -23,10 +23,11 @@ std::map<std::string, Entry, std::less<>>& Table() {
     return table;
 }
 
-int Usage() {
-    std::cerr << "usage: kalvet-tool SUBCOMMAND [ARGS]\n";
-    for (const auto& [name, entry] : Table()) std::cerr << "  kalvet-tool " << entry.usage << '\n';
-    return 2;
+// The usage text on out; status 2 (a usage error) unless it was asked for.
+int Usage(std::ostream& out = std::cerr, int status = 2) {
+    out << "usage: kalvet-tool SUBCOMMAND [ARGS]\n";
+    for (const auto& [name, entry] : Table()) out << "  kalvet-tool " << entry.usage << '\n';
+    return status;
 }
 
 } // namespace
@@ -53,6 +54,8 @@ std::string ReadFileBytes(const std::string& path) {
 int main(int argc, char** argv) {
     using namespace kalvet::cli;
     if (argc < 2) return Usage();
+    if (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")
+        return Usage(std::cout, 0);
     auto it = Table().find(std::string_view(argv[1]));
     if (it == Table().end()) return Usage();
     std::vector<std::string> args(argv + 2, argv + argc);

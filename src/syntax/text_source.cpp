@@ -1,4 +1,4 @@
-// Shared text: forwards changes to the analysis and then to every attached editor.
+// Text source: forwards changes to the analysis and then to every attached editor.
 #include "syntax/text_source.h"
 
 #include <algorithm>
@@ -33,24 +33,32 @@ void TSyntTextSource::SetSyntaxAnalyzer(TSyntAnalyzer* lexer) {
     if (lexer)
         FAnalysis = std::make_unique<TClientSyntAnalyzer>(
             *lexer, [this] { return &FLines; }, this, FScheduler);
-    TellWholeTextChanged();
+    if (FShared) TellWholeTextChanged();
     if (!FAnalysis) AnalysisFinished();
 }
 
 void TSyntTextSource::AnalysisLexerDestroyed() {
     FAnalysis.reset();
-    if (!FDestroying) TellWholeTextChanged();
+    if (FDestroying) return;
+    if (FShared) {
+        TellWholeTextChanged();
+        return;
+    }
+    const std::vector<TClient> clients = FClients;
+    for (const TClient& c : clients)
+        if (c.Analysis) c.Analysis->AnalysisLexerDestroyed();
 }
 
-void TSyntTextSource::Attach(void* editor, IMemoTextClient* text, IMemoAnalysisClient* analysis) {
-    Detach(editor);
-    FClients.push_back({editor, text, analysis});
+void TSyntTextSource::Attach(IMemoTextClient* text, IMemoAnalysisClient* analysis) {
+    Detach(text, analysis);
+    FClients.push_back({text, analysis});
 }
 
-void TSyntTextSource::Detach(void* editor) {
-    FClients.erase(std::remove_if(FClients.begin(), FClients.end(),
-                                  [editor](const TClient& c) { return c.Editor == editor; }),
-                   FClients.end());
+void TSyntTextSource::Detach(IMemoTextClient* text, IMemoAnalysisClient* analysis) {
+    FClients.erase(
+        std::remove_if(FClients.begin(), FClients.end(),
+                       [&](const TClient& c) { return c.Text == text && c.Analysis == analysis; }),
+        FClients.end());
 }
 
 void TSyntTextSource::AnalysisRestarted() {

@@ -1,4 +1,5 @@
-// TSyntTextSource: one text and one analysis shared by several editors.
+// TSyntTextSource: one text and its analysis, and the editors that show it: the text of one
+// editor or a text shared by several.
 #pragma once
 
 #include "syntax/analysis.h"
@@ -29,14 +30,20 @@ public:
     [[nodiscard]] TSyntAnalyzer* SyntaxAnalyzer() const {
         return FAnalysis ? &FAnalysis->Owner() : nullptr;
     }
-    // Replaces the analysis; editors are told that the whole text changed.
+    // Replaces the analysis; editors of a shared text are told that the whole text changed.
     void SetSyntaxAnalyzer(TSyntAnalyzer* lexer);
+    // Whether a new or lost analysis reaches the editors as a replacement of the whole text
+    // (true: a text shared by editors) or only as analysis notifications (false: the text of
+    // one editor, which handles a lexer change itself).
+    [[nodiscard]] bool Shared() const { return FShared; }
+    void SetShared(bool value) { FShared = value; }
     [[nodiscard]] TClientSyntAnalyzer* Analysis() const { return FAnalysis.get(); }
 
     // Editors attach when their text source is set and detach when it changes or they go.
-    // An editor may take text changes, analysis notifications or both (nullptr for none).
-    void Attach(void* editor, IMemoTextClient* text, IMemoAnalysisClient* analysis);
-    void Detach(void* editor);
+    // An editor may take text changes, analysis notifications or both (nullptr for none); the
+    // pair of interfaces names the editor.
+    void Attach(IMemoTextClient* text, IMemoAnalysisClient* analysis);
+    void Detach(IMemoTextClient* text, IMemoAnalysisClient* analysis);
     void AnalysisRestarted() override;
     void AnalysisFinished() override;
     // The analysed lexer is going: the analysis goes with it.
@@ -44,7 +51,6 @@ public:
 
 private:
     struct TClient {
-        void* Editor;
         IMemoTextClient* Text;
         IMemoAnalysisClient* Analysis;
     };
@@ -54,6 +60,7 @@ private:
     TSyntMemoStrings FLines;
     std::unique_ptr<TClientSyntAnalyzer> FAnalysis;
     std::vector<TClient> FClients;
+    bool FShared = true;
     bool FDestroying = false;
 };
 

@@ -2,6 +2,8 @@
 // starts, with string-list and offset operations and the four file encodings.
 #pragma once
 
+#include "text/undo_history.h"
+
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -31,12 +33,6 @@ public:
 class EFileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
-};
-
-// One entry of the undo history; its content belongs to the editing layer.
-class TUndoRecord {
-public:
-    virtual ~TUndoRecord() = default;
 };
 
 // One change of a batch: Count characters at Pos replaced by Text.
@@ -124,9 +120,9 @@ public:
     // Structural invariant: starts strictly increase inside the text and begin at 0.
     [[nodiscard]] bool IndexIsConsistent() const;
 
-    // Undo history owned by the store; the editing layer fills and uses it.
-    std::vector<std::unique_ptr<TUndoRecord>> UndoList;
-    int32_t UndoneCount = 0;
+    // The undo history of this text; the editing layer fills and uses it.
+    [[nodiscard]] TUndoHistory& UndoHistory() { return FUndoHistory; }
+    [[nodiscard]] const TUndoHistory& UndoHistory() const { return FUndoHistory; }
 
 private:
     void Notify(int32_t Pos, int32_t Count, int32_t LineChange);
@@ -139,6 +135,7 @@ private:
     uint8_t FLineBreakFormat = lbAsIs;
     int64_t FLossyCount = 0;
     std::string FText;
+    TUndoHistory FUndoHistory;
 };
 
 // Line starts of S by a full scan: a break at the very end adds no empty line.

@@ -82,4 +82,23 @@ TEST(KeyCommand, RejectsUnknownKeysAndWrongCounts) {
     }
 }
 
+// Asked-for usage goes to standard output with status 0; a missing or unknown subcommand is a
+// usage error (standard error, status 2).
+TEST(Tool, UsageOnRequestAndOnError) {
+    for (const char* flag : {"--help", "-h"}) {
+        const ToolResult r = RunTool({flag});
+        EXPECT_EQ(r.exitCode, 0) << flag;
+        EXPECT_EQ(r.out.rfind("usage: kalvet-tool SUBCOMMAND [ARGS]\n", 0), 0u) << flag;
+        EXPECT_NE(r.out.find("  kalvet-tool keys\n"), std::string::npos) << flag;
+        EXPECT_EQ(r.err, "") << flag;
+    }
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, std::vector<std::string>{"--helpme"}}) {
+        const ToolResult r = RunTool(args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind("usage: kalvet-tool SUBCOMMAND [ARGS]\n", 0), 0u);
+    }
+}
+
 } // namespace

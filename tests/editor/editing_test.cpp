@@ -635,5 +635,45 @@ TEST(MemoTextSource, EditorsShareTextAndHistory) {
     EXPECT_EQ(a.Text(), "own");
 }
 
+// The history belongs to the text: editors of one text agree on Modified, CanUndo, CanRedo
+// and the limit, and an editor back on its own text has its own history again.
+TEST(MemoTextSource, EditorsShareOneHistory) {
+    TSyntTextSource source;
+    Ed a, b;
+    a.memo.SetTextSource(&source);
+    b.memo.SetTextSource(&source);
+    EXPECT_FALSE(b.memo.Modified());
+    b.memo.SetUndoLimit(2);
+    EXPECT_EQ(a.memo.UndoLimit(), 2);
+    a.Type("x");
+    a.Caret(0, 0);
+    a.Type("y");
+    EXPECT_TRUE(b.memo.Modified());
+    EXPECT_TRUE(b.memo.CanUndo());
+    b.Cmd(304);
+    EXPECT_EQ(a.Text(), "x");
+    EXPECT_TRUE(a.memo.CanRedo());
+    // A third change drops what was undone; then the limit cuts the oldest, and the text stays
+    // modified even with everything undone.
+    a.Caret(1, 0);
+    a.Type("z");
+    b.Caret(0, 0);
+    b.Type("w");
+    EXPECT_FALSE(b.memo.CanRedo());
+    b.Cmd(304);
+    b.Cmd(304);
+    EXPECT_EQ(a.Text(), "x");
+    EXPECT_FALSE(a.memo.CanUndo());
+    EXPECT_TRUE(a.memo.Modified());
+    a.memo.SetModified(false);
+    EXPECT_FALSE(b.memo.Modified());
+    // Back on its own text, an editor has that text's history and limit.
+    a.memo.SetTextSource(nullptr);
+    EXPECT_EQ(a.memo.UndoLimit(), 1000);
+    a.Type("own");
+    EXPECT_TRUE(a.memo.CanUndo());
+    EXPECT_FALSE(b.memo.CanUndo());
+}
+
 } // namespace
 } // namespace kalvet

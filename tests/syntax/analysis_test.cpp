@@ -455,8 +455,8 @@ TEST(TextSource, SharesTextAndAnalysisAmongEditors) {
     rule.SetExpression("\\w+");
     TSyntTextSource source(&scheduler);
     Editor a, b;
-    source.Attach(&a, &a, &a);
-    source.Attach(&b, &b, nullptr);
+    source.Attach(&a, &a);
+    source.Attach(&b, nullptr);
     source.Lines().SetText("one two");
     source.SetSyntaxAnalyzer(lexer.get());
     ASSERT_NE(source.Analysis(), nullptr);
@@ -469,7 +469,7 @@ TEST(TextSource, SharesTextAndAnalysisAmongEditors) {
               (std::vector<std::string>{"text -1 0", "text -1 0", "finished", "text 3 6"}));
     EXPECT_EQ(b.events.size(), 3u);
 
-    source.Detach(&b);
+    source.Detach(&b, nullptr);
     lexer.reset(); // the analysis goes with its lexer
     EXPECT_EQ(source.Analysis(), nullptr);
     EXPECT_EQ(a.events.back(), "text -1 0");

@@ -28,17 +28,10 @@ TMemoryClipboard& ProcessClipboard() {
 } // namespace
 
 TCustomSyntaxMemo::TCustomSyntaxMemo(TComponent* owner, IScheduler* scheduler)
-    : TComponent(owner), FScheduler(scheduler), FClipboard(&ProcessClipboard()) {
-    FOwnLines.OnLinesChanged = [this](TSyntMemoStrings&, int32_t pos, int32_t count,
-                                      int32_t lineChange) {
-        if (FAnalysis) {
-            if (pos == -1)
-                FAnalysis->Clear();
-            else
-                FAnalysis->TextChanged(pos, count);
-        }
-        LinesChanged(pos, count, lineChange);
-    };
+    : TComponent(owner), FOwnSource(std::make_unique<TSyntTextSource>(scheduler)),
+      FSource(FOwnSource.get()), FClipboard(&ProcessClipboard()) {
+    FOwnSource->SetShared(false);
+    FOwnSource->Attach(this, this);
     TFontData font;
     font.Name = "Courier New";
     FFont.SetData(font);
@@ -52,52 +45,40 @@ TCustomSyntaxMemo::TCustomSyntaxMemo(TComponent* owner, IScheduler* scheduler)
 
 TCustomSyntaxMemo::~TCustomSyntaxMemo() {
     FDestroying = true;
-    if (FTextSource) FTextSource->Detach(this);
-    FAnalysis.reset();
+    FSource->Detach(this, this);
 }
 
 // ---- text, lexer and text source ----
 
 TSyntAnalyzer* TCustomSyntaxMemo::SyntaxAnalyzer() const {
-    if (FTextSource) return FTextSource->SyntaxAnalyzer();
-    return FAnalysis ? &FAnalysis->Owner() : nullptr;
+    return FSource->SyntaxAnalyzer();
 }
 
 TClientSyntAnalyzer* TCustomSyntaxMemo::SyntObj() const {
-    return FTextSource ? FTextSource->Analysis() : FAnalysis.get();
+    return FSource->Analysis();
 }
 
 void TCustomSyntaxMemo::SetSyntaxAnalyzer(TSyntAnalyzer* lexer) {
-    if (FTextSource) {
-        FTextSource->SetSyntaxAnalyzer(lexer);
-        return;
-    }
     if (lexer == SyntaxAnalyzer()) return;
     TUpdateGuard update(*this);
-    FAnalysis.reset();
-    if (lexer) {
-        FAnalysis = std::make_unique<TClientSyntAnalyzer>(
-            *lexer, [this] { return &FOwnLines; }, static_cast<IMemoAnalysisClient*>(this),
-            FScheduler);
-        FAnalysis->SetCaretPos(CaretStrPos(), FCaretPos.X > Lines().LineLength(FCaretPos.Y));
-    }
+    // Without a lexer the source sends the finished notification at once.
+    FSource->SetSyntaxAnalyzer(lexer);
+    if (TClientSyntAnalyzer* a = SyntObj())
+        a->SetCaretPos(CaretStrPos(), FCaretPos.X > Lines().LineLength(FCaretPos.Y));
     FLayout->InvalidateLayout();
-    if (!lexer) AnalysisFinished();
 }
 
 void TCustomSyntaxMemo::SetTextSource(TSyntTextSource* source) {
-    if (source == FTextSource) return;
+    if (source == TextSource()) return;
     TUpdateGuard update(*this);
-    if (FTextSource) {
-        FTextSource->Detach(this);
-        RemoveFreeNotification(FTextSource);
-    }
-    FTextSource = source;
-    FLinesRef = source ? &source->Lines() : &FOwnLines;
-    if (source) {
-        source->Attach(this, this, this);
-        FreeNotification(source);
-    }
+    FSource->Detach(this, this);
+    if (TextSource()) RemoveFreeNotification(FSource);
+    // The open undo group of this update moves to the new text's history.
+    History().EndGroup();
+    FSource = source ? source : FOwnSource.get();
+    History().BeginGroup();
+    FSource->Attach(this, this);
+    if (source) FreeNotification(source);
     LinesChanged(-1, 0, 0);
     SetCaretPos({0, 0});
     FLayout->Invalidate();
@@ -124,7 +105,6 @@ void TCustomSyntaxMemo::AnalysisFinished() {
 }
 
 void TCustomSyntaxMemo::AnalysisLexerDestroyed() {
-    FAnalysis.reset();
     if (!FDestroying) FLayout->Invalidate();
 }
 
@@ -166,15 +146,12 @@ void TCustomSyntaxMemo::ResetText() {
 // ---- update nesting ----
 
 void TCustomSyntaxMemo::BeginUpdate() {
-    if (FUpdateCount++ == 0) {
-        const int32_t undoPos = UndoPosition();
-        FForcedGroup = undoPos > 0 ? UndoAt(undoPos - 1).Group + 1 : 0;
-    }
+    if (FUpdateCount++ == 0) History().BeginGroup();
 }
 
 void TCustomSyntaxMemo::EndUpdate() {
     if (FUpdateCount == 0) return;
-    if (--FUpdateCount == 0) FForcedGroup = -1;
+    if (--FUpdateCount == 0) History().EndGroup();
 }
 
 // ---- positions ----
@@ -499,11 +476,12 @@ void TCustomSyntaxMemo::RemoveClient(TComponent* client) {
 
 void TCustomSyntaxMemo::Notification(TComponent* component) {
     RemoveClient(component);
-    if (component == FTextSource && !FDestroying) {
+    if (component == TextSource() && !FDestroying) {
         // The shared text is going (its lines are already gone): show this editor's own text
         // again.
-        FTextSource = nullptr;
-        FLinesRef = &FOwnLines;
+        FSource = FOwnSource.get();
+        FSource->Attach(this, this);
+        if (FUpdateCount > 0) History().BeginGroup();
         TUpdateGuard update(*this);
         LinesChanged(-1, 0, 0);
         SetCaretPos({0, 0});
@@ -551,72 +529,6 @@ void TCustomSyntaxMemo::SetWordWrap(bool value) {
     FLayout->Invalidate();
 }
 
-// ---- commands ----
-
-bool TCustomSyntaxMemo::ExecCommand(int32_t command, const TCommandData& data) {
-    bool handled = false;
-    if (OnExecuteCommand) OnExecuteCommand(*this, command, data, handled);
-    if (handled) return true;
-    if (command > 0 && command < 300) return ExecMoveCommand(command, data);
-    if (command >= 401 && command <= 410) {
-        if (!FindBookmark(command - 401)) return false;
-        GotoBookmark(command - 401);
-        return true;
-    }
-    if (command >= 411 && command <= 420) {
-        ToggleBookmark(command - 411);
-        return true;
-    }
-    switch (command) {
-    case 374:
-        SetSelectionMode(msNormal);
-        return true;
-    case 375:
-        SetSelectionMode(msColumn);
-        return true;
-    case 376:
-        SetSelectionMode(msLine);
-        return true;
-    case 430: {
-        const TPoint* p = std::get_if<TPoint>(&data);
-        DropMarker(p ? std::optional<TPoint>(*p) : std::nullopt);
-        return true;
-    }
-    case 431:
-        return CollectMarker();
-    case 432:
-        return SwapMarker();
-    case 433:
-        JumpToMatchingBracket();
-        return true;
-    case 550:
-        IncSearchStart();
-        return true;
-    default:
-        break;
-    }
-    bool known = false;
-    const bool done = ExecEditCommand(command, data, known);
-    return known && done;
-}
-
-bool TCustomSyntaxMemo::CommandEnabled(int32_t command, const TCommandData& data) {
-    if (command >= 401 && command <= 410) return FindBookmark(command - 401) != nullptr;
-    if (command >= 411 && command <= 420) return true;
-    switch (command) {
-    case 374:
-    case 376:
-        return true;
-    case 375:
-        return HasOption(soEnableBlockSel);
-    default:
-        break;
-    }
-    bool known = false;
-    const bool enabled = EditCommandEnabled(command, data, known);
-    return known ? enabled : true;
-}
-
 // ---- invariants ----
 
 bool TCustomSyntaxMemo::CheckInvariants(std::string* why) const {
@@ -637,11 +549,7 @@ bool TCustomSyntaxMemo::CheckInvariants(std::string* why) const {
     }
     for (const TMarker& m : FMarkers)
         if (m.Offset < 0 || m.Offset > len) return fail("marker outside the text");
-    if (lines.UndoneCount < 0 || lines.UndoneCount > int32_t(lines.UndoList.size()))
-        return fail("redo count outside the history");
-    if (FUndoLimit > 0 && int32_t(lines.UndoList.size()) > FUndoLimit)
-        return fail("history longer than the limit");
-    return true;
+    return History().CheckInvariants(why);
 }
 
 } // namespace kalvet

@@ -45,12 +45,16 @@ public:
     [[nodiscard]] const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
 
     // ---- text, lexer and text source ----
-    [[nodiscard]] TSyntMemoStrings& Lines() const { return *FLinesRef; }
-    [[nodiscard]] TSyntTextSource* TextSource() const { return FTextSource; }
+    // The editor always edits through a text source: its own, or a shared one once set.
+    [[nodiscard]] TSyntMemoStrings& Lines() const { return FSource->Lines(); }
+    // The shared text source, nullptr while the editor shows its own text.
+    [[nodiscard]] TSyntTextSource* TextSource() const {
+        return FSource == FOwnSource.get() ? nullptr : FSource;
+    }
     void SetTextSource(TSyntTextSource* source);
     [[nodiscard]] TSyntAnalyzer* SyntaxAnalyzer() const;
     void SetSyntaxAnalyzer(TSyntAnalyzer* lexer);
-    // The analysis of the text: the text source's or this editor's own; may be nullptr.
+    // The analysis of the text; may be nullptr.
     [[nodiscard]] TClientSyntAnalyzer* SyntObj() const;
 
     void LoadFromFile(const std::string& fileName);
@@ -125,13 +129,14 @@ public:
     // ---- undo ----
     void Undo();
     void Redo();
-    [[nodiscard]] bool CanUndo() const { return UndoPosition() > 0; }
-    [[nodiscard]] bool CanRedo() const { return Lines().UndoneCount > 0; }
-    void ClearUndo();
-    [[nodiscard]] bool Modified() const { return FModified || CanUndo(); }
-    void SetModified(bool value);
-    [[nodiscard]] int32_t UndoLimit() const { return FUndoLimit; }
-    void SetUndoLimit(int32_t value);
+    // The history belongs to the text: editors sharing a text share it.
+    [[nodiscard]] bool CanUndo() const { return History().CanUndo(); }
+    [[nodiscard]] bool CanRedo() const { return History().CanRedo(); }
+    void ClearUndo() { History().Clear(); }
+    [[nodiscard]] bool Modified() const { return History().Modified(); }
+    void SetModified(bool value) { History().SetModified(value); }
+    [[nodiscard]] int32_t UndoLimit() const { return History().Limit(); }
+    void SetUndoLimit(int32_t value) { History().SetLimit(value); }
 
     // ---- commands ----
     // Returns false when the command was not carried out (unknown, disabled by its own test,
@@ -266,23 +271,21 @@ private:
     void CollectStyles(int32_t pos, std::vector<TStyleEntry>& list, int32_t* next);
     [[nodiscard]] bool HasReadOnlyStyle(const std::vector<TStyleEntry>& list) const;
     [[nodiscard]] bool MayHaveReadOnlyStyles() const;
-    [[nodiscard]] int32_t UndoPosition() const {
-        return int32_t(Lines().UndoList.size()) - Lines().UndoneCount;
-    }
-    [[nodiscard]] TUndoRec& UndoAt(int32_t index) const;
-    void AddUndo(uint8_t kind, std::string newText, std::string oldText, int32_t pos,
-                 bool caretAfter);
-    void TrimUndo();
+    [[nodiscard]] TUndoHistory& History() const { return Lines().UndoHistory(); }
     // InsertBlock, reporting where each inserted text stands afterwards, top to bottom.
     void InsertBlockPieces(const std::vector<std::string>& blockLines, TPoint pos,
                            std::vector<std::pair<int32_t, int32_t>>& pieces);
     // Replaces count characters at pos exactly, for undo and redo.
     void RestoreText(int32_t pos, int32_t count, const std::string& text);
-    // Editing commands and movement commands (grouped by source file).
-    bool ExecEditCommand(int32_t command, const TCommandData& data, bool& known);
-    bool EditCommandEnabled(int32_t command, const TCommandData& data, bool& known);
-    bool ExecMoveCommand(int32_t command, const TCommandData& data);
-    bool SmartCaretMove(int32_t command);
+    // The command table (memo_commands.cpp): the entry of a command number, the selection
+    // variants of a movement sharing the movement's entry; nullptr for an unknown number.
+    struct TCommandEntry;
+    [[nodiscard]] static const TCommandEntry* FindCommandEntry(int32_t command);
+    // A movement command or one of its selection variants, with the entry of its movement.
+    bool MoveCaret(int32_t command, const TCommandData& data, const TCommandEntry& entry);
+    void MoveCaretValid(TPoint pos, bool forward);
+    [[nodiscard]] int32_t PageRows() const;
+    bool SmartCaretMove(int32_t move);
     void TypeChar(char c);
     void TabKey();
     void NewLine(bool keepCaret);
@@ -298,11 +301,9 @@ private:
     bool IncSearchFind(const std::string& text);
     void UpdateBookmarkLines();
 
-    TSyntMemoStrings FOwnLines;
-    TSyntMemoStrings* FLinesRef = &FOwnLines;
-    TSyntTextSource* FTextSource = nullptr;
-    IScheduler* FScheduler;
-    std::unique_ptr<TClientSyntAnalyzer> FAnalysis;
+    // This editor's own text and analysis; FSource is it or a shared source, never nullptr.
+    std::unique_ptr<TSyntTextSource> FOwnSource;
+    TSyntTextSource* FSource;
     TCellLayout FCellLayout{*this};
     IMemoLayout* FLayout = &FCellLayout;
     IClipboard* FClipboard;
@@ -316,9 +317,6 @@ private:
     int32_t FSelAnchor = 0;
     TPoint FSelAnchorPos;
     int32_t FUpdateCount = 0;
-    int32_t FForcedGroup = -1;
-    bool FUndoSuppressed = false;
-    bool FModified = false;
     bool FCaretMovedByHandler = false;
     bool FDestroying = false;
 
@@ -328,7 +326,6 @@ private:
     TTabMode FTabMode = tmSpaces;
     TTabList FTabList;
     int32_t FBlockIndent = 2;
-    int32_t FUndoLimit = 1000;
     bool FWordWrap = false;
     TFont FFont{TFontData{}};
     TGutter FGutter;

@@ -1,6 +1,6 @@
 // Editing: protected-text checks, the primitive insert, delete and replace operations with
 // their undo records, block operations, typing and the editing keys, case conversion,
-// clipboard transfer, the undo history and the editing commands.
+// clipboard transfer and the undo history.
 #include "editor/model/memo.h"
 #include "editor/model/memo_update.h"
 
@@ -148,7 +148,7 @@ void TCustomSyntaxMemo::InsertText(std::string_view text) {
     const int32_t end = pos + int32_t(s.size());
     const TPoint before = FCaretPos;
     lines.InsertAt(pos, s);
-    AddUndo(0, std::move(s), {}, pos, true);
+    History().Add(ukInsert, std::move(s), {}, pos, true);
     if (FCaretPos == before) SetCaretStrPos(end);
 }
 
@@ -173,7 +173,7 @@ void TCustomSyntaxMemo::DeleteText(int32_t count) {
     std::string old = lines.CopyRange(start, end - start);
     const TPoint before = FCaretPos;
     lines.DeleteAt(start, end - start);
-    AddUndo(1, {}, std::move(old), start, count < 0);
+    History().Add(ukDelete, {}, std::move(old), start, count < 0);
     if (FCaretPos == before) SetCaretStrPos(start);
 }
 
@@ -185,7 +185,7 @@ bool TCustomSyntaxMemo::ReplaceRange(int32_t pos, int32_t count, std::string_vie
     std::string old = lines.CopyRange(pos, count);
     lines.DeleteAt(pos, count);
     lines.InsertAt(pos, text);
-    AddUndo(0, std::string(text), std::move(old), pos, true);
+    History().Add(ukInsert, std::string(text), std::move(old), pos, true);
     return true;
 }
 
@@ -288,7 +288,7 @@ void TCustomSyntaxMemo::MoveSelectionTo(TPoint pos, bool copy) {
     }
     const std::string s = std::string(size_t(pad), ' ') + text;
     lines.InsertAt(target, s);
-    AddUndo(0, s, {}, target, true);
+    History().Add(ukInsert, s, {}, target, true);
     SetSelection(target + pad, int32_t(text.size()));
 }
 
@@ -604,7 +604,7 @@ void TCustomSyntaxMemo::DeleteCharKey() {
         const int32_t at = lines.LineStart(FCaretPos.Y) + len;
         const std::string spaces(size_t(FCaretPos.X - len), ' ');
         lines.InsertAt(at, spaces);
-        AddUndo(0, spaces, {}, at, true);
+        History().Add(ukInsert, spaces, {}, at, true);
     }
     DeleteText(1);
 }
@@ -693,31 +693,6 @@ bool TCustomSyntaxMemo::CanPaste() {
 
 // ---- undo ----
 
-TUndoRec& TCustomSyntaxMemo::UndoAt(int32_t index) const {
-    return static_cast<TUndoRec&>(*Lines().UndoList[size_t(index)]);
-}
-
-void TCustomSyntaxMemo::AddUndo(uint8_t kind, std::string newText, std::string oldText, int32_t pos,
-                                bool caretAfter) {
-    if (FUndoSuppressed) return;
-    TSyntMemoStrings& lines = Lines();
-    lines.UndoList.resize(lines.UndoList.size() - size_t(lines.UndoneCount));
-    lines.UndoneCount = 0;
-    int32_t group = 0;
-    if (!lines.UndoList.empty()) {
-        const TUndoRec& last = UndoAt(int32_t(lines.UndoList.size()) - 1);
-        bool continues = false;
-        if (last.Kind == kind && kind == 1)
-            continues = pos + (caretAfter ? int32_t(last.OldText.size()) : 0) == last.Pos;
-        else if (last.Kind == kind && kind == 0)
-            continues = pos - (caretAfter ? int32_t(last.NewText.size()) : 0) == last.Pos;
-        group = continues ? last.Group : (FForcedGroup >= 0 ? FForcedGroup : last.Group + 1);
-    }
-    lines.UndoList.push_back(std::make_unique<TUndoRec>(kind, pos, std::move(newText),
-                                                        std::move(oldText), caretAfter, group));
-    TrimUndo();
-}
-
 void TCustomSyntaxMemo::ApplyEditsWithUndo(const std::vector<TTextEdit>& edits) {
     if (edits.empty()) return;
     TUpdateGuard update(*this);
@@ -728,19 +703,10 @@ void TCustomSyntaxMemo::ApplyEditsWithUndo(const std::vector<TTextEdit>& edits) 
     lines.ApplyEdits(edits);
     for (size_t i = 0; i < edits.size(); ++i) {
         if (edits[i].Text.empty())
-            AddUndo(1, {}, std::move(old[i]), edits[i].Pos, false);
+            History().Add(ukDelete, {}, std::move(old[i]), edits[i].Pos, false);
         else
-            AddUndo(0, edits[i].Text, std::move(old[i]), edits[i].Pos, true);
+            History().Add(ukInsert, edits[i].Text, std::move(old[i]), edits[i].Pos, true);
     }
-}
-
-void TCustomSyntaxMemo::TrimUndo() {
-    TSyntMemoStrings& lines = Lines();
-    if (FUndoLimit <= 0 || int32_t(lines.UndoList.size()) <= FUndoLimit) return;
-    const size_t drop = lines.UndoList.size() - size_t(FUndoLimit);
-    lines.UndoList.erase(lines.UndoList.begin(), lines.UndoList.begin() + ptrdiff_t(drop));
-    lines.UndoneCount = std::min(lines.UndoneCount, int32_t(lines.UndoList.size()));
-    FModified = true;
 }
 
 void TCustomSyntaxMemo::RestoreText(int32_t pos, int32_t count, const std::string& text) {
@@ -770,17 +736,16 @@ void TCustomSyntaxMemo::RestoreText(int32_t pos, int32_t count, const std::strin
 
 void TCustomSyntaxMemo::Undo() {
     if (!CanUndo()) return;
-    TSyntMemoStrings& lines = Lines();
+    TUndoHistory& history = History();
     TUpdateGuard update(*this);
     int32_t caret = 0;
     for (;;) {
-        const TUndoRec& rec = UndoAt(UndoPosition() - 1);
+        const TUndoRec& rec = history.NextUndo();
         const int32_t group = rec.Group;
-        RestoreText(rec.Pos, rec.Kind == 0 ? int32_t(rec.NewText.size()) : 0, rec.OldText);
+        RestoreText(rec.Pos, rec.Kind == ukInsert ? int32_t(rec.NewText.size()) : 0, rec.OldText);
         caret = rec.Pos + (rec.CaretAfter ? int32_t(rec.OldText.size()) : 0);
-        ++lines.UndoneCount;
-        if (UndoPosition() == 0 || !HasOption(soGroupUndo) ||
-            UndoAt(UndoPosition() - 1).Group != group)
+        history.StepBack();
+        if (!history.CanUndo() || !HasOption(soGroupUndo) || history.NextUndo().Group != group)
             break;
     }
     SetCaretStrPos(caret);
@@ -788,229 +753,26 @@ void TCustomSyntaxMemo::Undo() {
 
 void TCustomSyntaxMemo::Redo() {
     if (!CanRedo()) return;
-    TSyntMemoStrings& lines = Lines();
+    TUndoHistory& history = History();
     TUpdateGuard update(*this);
-    FUndoSuppressed = true;
+    history.SetReplaying(true);
     int32_t caret = 0;
     for (;;) {
-        const TUndoRec& rec = UndoAt(UndoPosition());
+        const TUndoRec& rec = history.NextRedo();
         const int32_t group = rec.Group;
-        if (rec.Kind == 0) {
+        if (rec.Kind == ukInsert) {
             RestoreText(rec.Pos, int32_t(rec.OldText.size()), rec.NewText);
             caret = rec.Pos + (rec.CaretAfter ? int32_t(rec.NewText.size()) : 0);
         } else {
             RestoreText(rec.Pos, int32_t(rec.OldText.size()), {});
             caret = rec.Pos;
         }
-        --lines.UndoneCount;
-        if (lines.UndoneCount == 0 || !HasOption(soGroupRedo) ||
-            UndoAt(UndoPosition()).Group != group)
+        history.StepForward();
+        if (!history.CanRedo() || !HasOption(soGroupRedo) || history.NextRedo().Group != group)
             break;
     }
-    FUndoSuppressed = false;
+    history.SetReplaying(false);
     SetCaretStrPos(caret);
-}
-
-void TCustomSyntaxMemo::ClearUndo() {
-    Lines().UndoList.clear();
-    Lines().UndoneCount = 0;
-}
-
-void TCustomSyntaxMemo::SetModified(bool value) {
-    FModified = value;
-    if (!value) ClearUndo();
-}
-
-void TCustomSyntaxMemo::SetUndoLimit(int32_t value) {
-    FUndoLimit = value;
-    TSyntMemoStrings& lines = Lines();
-    lines.UndoList.resize(lines.UndoList.size() - size_t(lines.UndoneCount));
-    lines.UndoneCount = 0;
-    TrimUndo();
-}
-
-// ---- editing commands ----
-
-bool TCustomSyntaxMemo::ExecEditCommand(int32_t command, const TCommandData& data, bool& known) {
-    known = true;
-    const TSyntMemoStrings& lines = Lines();
-    switch (command) {
-    case 301:
-        CopyToClipboard();
-        return true;
-    case 302:
-        CutToClipboard();
-        return true;
-    case 303:
-        PasteFromClipboard();
-        return true;
-    case 304:
-        Undo();
-        return true;
-    case 305:
-        Redo();
-        return true;
-    case 306:
-        SelectAll();
-        return true;
-    case 307:
-        DeleteSelection();
-        return true;
-    case 308:
-        CopyToClipboard(true);
-        return true;
-    case 331:
-        BackspaceKey();
-        return true;
-    case 332:
-        DeleteCharKey();
-        return true;
-    case 333:
-        DeleteWordRun(true);
-        return true;
-    case 334:
-        DeleteWordRun(false);
-        return true;
-    case 335: {
-        const int32_t n = std::min(lines.LineLength(FCaretPos.Y), FCaretPos.X);
-        if (n > 0) DeleteText(-n);
-        return true;
-    }
-    case 336: {
-        const int32_t len = lines.LineLength(FCaretPos.Y);
-        if (FCaretPos.X < len) DeleteText(len - FCaretPos.X);
-        return true;
-    }
-    case 337: {
-        TUpdateGuard update(*this);
-        SetCaretPos({0, FCaretPos.Y});
-        DeleteText(lines.LineSpan(FCaretPos.Y));
-        return true;
-    }
-    case 338: {
-        TUpdateGuard update(*this);
-        SetCaretPos({0, 0});
-        DeleteText(lines.TextLength());
-        return true;
-    }
-    case 339:
-        NewLine(false);
-        return true;
-    case 340:
-        NewLine(true);
-        return true;
-    case 341:
-        if (const char* c = std::get_if<char>(&data)) {
-            TypeChar(*c);
-            return true;
-        }
-        return false;
-    case 342:
-        if (const std::string* s = std::get_if<std::string>(&data)) {
-            InsertText(*s);
-            return true;
-        }
-        return false;
-    case 350:
-        IndentSelection(FBlockIndent);
-        return true;
-    case 351:
-        IndentSelection(-FBlockIndent);
-        return true;
-    case 352:
-        TabKey();
-        return true;
-    case 353:
-        InsertText("\t");
-        return true;
-    case 360:
-    case 361:
-    case 362:
-    case 363:
-        CaseCommand(command - 360, true);
-        return true;
-    case 365:
-    case 366:
-    case 367:
-    case 368:
-        CaseCommand(command - 365, false);
-        return true;
-    case 371:
-        SetReplaceMode(false);
-        return true;
-    case 372:
-        SetReplaceMode(true);
-        return true;
-    case 373:
-        SetReplaceMode(!FReplaceMode);
-        return true;
-    default:
-        known = false;
-        return false;
-    }
-}
-
-bool TCustomSyntaxMemo::EditCommandEnabled(int32_t command, const TCommandData& data, bool& known) {
-    known = true;
-    const bool hasLines = Lines().Count() > 0;
-    const bool hasData = !std::holds_alternative<std::monostate>(data);
-    switch (command) {
-    case 301:
-    case 308:
-        return HasSelection();
-    case 302:
-    case 307:
-        return HasSelection() && !FReadOnly && CanDeleteSelection();
-    case 303:
-        return CanPaste();
-    case 304:
-        return CanUndo();
-    case 305:
-        return CanRedo();
-    case 306:
-        return hasLines;
-    case 331:
-        return !FReadOnly && CaretStrPos() > 0;
-    case 332:
-    case 333:
-    case 334:
-    case 335:
-    case 336:
-    case 337:
-    case 338:
-    case 350:
-    case 351:
-        return !FReadOnly && hasLines;
-    case 339:
-    case 340:
-    case 352:
-    case 353:
-        return !FReadOnly && CanInsertText(CaretStrPos());
-    case 341:
-    case 342:
-        return !FReadOnly && CanInsertText(CaretStrPos()) && hasData;
-    case 360:
-    case 361:
-    case 362:
-    case 363: {
-        int32_t start, end;
-        return !FReadOnly && WordAtCaret(start, end);
-    }
-    case 365:
-    case 366:
-    case 367:
-    case 373:
-        return !FReadOnly;
-    case 368:
-        return true;
-    case 371:
-        return !FReadOnly && FReplaceMode;
-    case 372:
-        return !FReadOnly && !FReplaceMode;
-    default:
-        known = false;
-        return false;
-    }
 }
 
 } // namespace kalvet

@@ -1,5 +1,5 @@
-// Value types of the editor model: options, selection and tab modes, the tab list, undo
-// records, markers, search marks and the data that commands carry.
+// Value types of the editor model: options, selection and tab modes, the tab list, markers, search
+// marks and the data that commands carry.
 #pragma once
 
 #include "settings/properties.h"
@@ -89,21 +89,6 @@ public:
 
 private:
     std::vector<int32_t> FStops{4};
-};
-
-// One primitive change of the undo history.
-class TUndoRec final : public TUndoRecord {
-public:
-    TUndoRec(uint8_t kind, int32_t pos, std::string newText, std::string oldText, bool caretAfter,
-             int32_t group)
-        : Kind(kind), Pos(pos), NewText(std::move(newText)), OldText(std::move(oldText)),
-          CaretAfter(caretAfter), Group(group) {}
-    uint8_t Kind; // 0 insertion or replacement, 1 deletion
-    int32_t Pos;
-    std::string NewText;
-    std::string OldText;
-    bool CaretAfter;
-    int32_t Group;
 };
 
 // A navigation marker: scroll position and caret when dropped; Offset follows the text.
