@@ -426,6 +426,50 @@ print caret
     });
 }
 
+// The layout through the tool, in the default fixed cells of 8 x 16 pixels and with the text
+// area 34 pixels from the left (margin, gutter, separator).
+TEST(ScriptLayout, RowsFoldsScrollingAndPixels) {
+    const std::string twentyLines =
+        "text "
+        "\"line0\\r\\nline1\\r\\nline2\\r\\nline3\\r\\nline4\\r\\nline5\\r\\nline6\\r\\nline7\\r\\n"
+        "line8\\r\\nline9\\r\\nline10\\r\\nline11\\r\\nline12\\r\\nline13\\r\\nline14\\r\\nline15\\"
+        "r\\nline16\\r\\nline17\\r\\nline18\\r\\nline19\"\n";
+    const std::string fifteenLines =
+        "text "
+        "\"line0\\r\\nline1\\r\\nline2\\r\\nline3\\r\\nline4\\r\\nline5\\r\\nline6\\r\\nline7\\r\\n"
+        "line8\\r\\nline9\\r\\nline10\\r\\nline11\\r\\nline12\\r\\nline13\\r\\nline14\\r\\n\"\n";
+    ExpectScripts({
+        {"tab stops continue with the last step",
+         "text \"123456789\\tz\"\nset TabList.AsString \"4 8\"\nprint pixel 10 0\n", "130 0\n"},
+        {"a 200-character word breaks where each row is full",
+         "text \"" + std::string(200, 'w') + "\"\nview 30 5\nset WordWrap True\nprint rows\n",
+         "0 0 0\n0 1 30\n0 2 60\n0 3 90\n0 4 120\n0 5 150\n0 6 180\n"},
+        {"a wider font halves the columns",
+         "text \"" + std::string(60, 'w') +
+             "\"\nview 240 80 px\nfont 16 20\nset WordWrap True\n"
+             "print visible\nprint totalrows\n",
+         "4 12\n5\n"},
+        {"collapsing to column 0 of line 10 hides lines 3 to 9",
+         fifteenLines + "sel 15 55\ncmd 525\nprint folds\nprint totalrows\n",
+         "2 8 15 70 True True \"\"\n8\n"},
+        {"inserting before a range moves it, deleting inside expands it",
+         fifteenLines + "sel 15 55\ncmd 525\ncaret 0 0\ntype \"ab\"\nprint folds\nsel 18 1\n"
+                        "type \"x\"\nprint folds\n",
+         "2 8 17 72 False True \"\"\n\n"},
+        {"Down from a collapsed first line lands after the range",
+         "lexer Pascal\ntext \"begin\\r\\n  x := 1;\\r\\n  y := 2;\\r\\nend;\\r\\nlast\"\n"
+         "print state 0\nfold 0\nprint state 0\nprint folds\ncaret 0 0\nkey Down\nprint caret\n",
+         "0\n1\n0 4 0 32 True False \"begin ...\"\n0 4\n"},
+        {"soScrollLastLine lets the last line reach the top",
+         twentyLines + "view 80 5\ncmd 320\nprint top\noptions -soScrollLastLine\nprint top\n",
+         "19 0 0\n15 0 0\n"},
+        {"a wheel notch scrolls three rows, small deltas add up",
+         twentyLines + "view 80 5\nwheel -120\nprint top\nwheel -20\nprint top\nwheel -20\n"
+                       "print top\nprint pos 40 20\n",
+         "3 0 0\n3 0 0\n4 0 0\n1 5\n"},
+    });
+}
+
 // The editor settings saved to an INI file, loaded back, spread to a second editor, and
 // single properties read and set through their stored texts.
 TEST(ScriptProps, SaveLoadApplyAndStoredTexts) {

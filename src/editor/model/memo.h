@@ -4,6 +4,7 @@
 #pragma once
 
 #include "editor/model/clipboard.h"
+#include "editor/model/collapse.h"
 #include "editor/model/gutter.h"
 #include "editor/model/layout.h"
 #include "editor/model/memo_types.h"
@@ -134,7 +135,7 @@ public:
     [[nodiscard]] bool CanRedo() const { return History().CanRedo(); }
     void ClearUndo() { History().Clear(); }
     [[nodiscard]] bool Modified() const { return History().Modified(); }
-    void SetModified(bool value) { History().SetModified(value); }
+    void SetModified(bool value);
     [[nodiscard]] int32_t UndoLimit() const { return History().Limit(); }
     void SetUndoLimit(int32_t value) { History().SetLimit(value); }
 
@@ -185,11 +186,26 @@ public:
     // The first mark containing offset, or nullptr; found by bisection for painting.
     [[nodiscard]] const TSearchMark* SearchMarkAt(int32_t offset) const;
 
-    // ---- layout ----
-    // The window's layout, or the built-in cell layout when none is set.
-    void SetLayout(IMemoLayout* layout);
-    [[nodiscard]] IMemoLayout& Layout() const { return *FLayout; }
-    [[nodiscard]] TCellLayout& CellLayout() { return FCellLayout; }
+    // ---- layout and folding ----
+    [[nodiscard]] TMemoLayout& Layout() { return FLayout; }
+    [[nodiscard]] const TMemoLayout& Layout() const { return FLayout; }
+    [[nodiscard]] const TCollapsedRanges& CollapsedRanges() const { return FCollapsed; }
+    // Removes a collapsed range at the line, or collapses the analysis range that begins
+    // there; false when there is neither.
+    bool ToggleCollapse(int32_t line);
+    // Collapses the innermost analysis range holding the caret.
+    bool CollapseAtCaret();
+    void CollapseAll();
+    void ExpandAll();
+    // A Manual range over the lines of a stream selection of at least two lines.
+    bool CollapseSelection();
+    [[nodiscard]] bool CanCollapseSelection() const;
+    // -3 outside the text or nothing, 1 collapsed here, else the analysis's fold state.
+    [[nodiscard]] int32_t CollapseState(int32_t line) const;
+    // Expands every collapsed range that hides the line.
+    void ExpandLine(int32_t line);
+    // Whether any style of the lexer hides text (only then must positions skip characters).
+    [[nodiscard]] bool HasHiddenStyles() const;
 
     // ---- attached clients ----
     void AddClient(TComponent* client);
@@ -219,6 +235,8 @@ public:
     int32_t TextMargin = 2;
     int32_t LineSpacing = 0;
     int32_t CollapseLevel = -1;
+    TCollapseStyle CollapseStyle = csRegionName;
+    TScrollStyle ScrollBars = ssBoth;
     TColor CollapseBreakColor = clSilver;
     int32_t StapleOffset = 2;
     bool DefaultPopup = true;
@@ -251,7 +269,8 @@ protected:
     void Notification(TComponent* component) override;
 
 private:
-    friend class TCellLayout;
+    friend class TMemoLayout;
+    friend class TLinePass;
     struct TUpdateGuard;
 
     // IMemoTextClient / IMemoAnalysisClient.
@@ -284,7 +303,7 @@ private:
     // A movement command or one of its selection variants, with the entry of its movement.
     bool MoveCaret(int32_t command, const TCommandData& data, const TCommandEntry& entry);
     void MoveCaretValid(TPoint pos, bool forward);
-    [[nodiscard]] int32_t PageRows() const;
+    [[nodiscard]] int32_t PageRows();
     bool SmartCaretMove(int32_t move);
     void TypeChar(char c);
     void TabKey();
@@ -300,12 +319,19 @@ private:
     void IncSearchType(std::string text);
     bool IncSearchFind(const std::string& text);
     void UpdateBookmarkLines();
+    // Folding: collapses an analysis range (a text-range handle); false when it spans fewer
+    // than two lines. The caller recounts.
+    bool CollapseRange(int32_t handle);
+    [[nodiscard]] bool LastLineOf(int32_t startPos, int32_t endPos, int32_t& first,
+                                  int32_t& last) const;
+    void CollapsedChanged(int32_t line, bool moveCaret);
+    void ResyncCollapsed();
 
     // This editor's own text and analysis; FSource is it or a shared source, never nullptr.
     std::unique_ptr<TSyntTextSource> FOwnSource;
     TSyntTextSource* FSource;
-    TCellLayout FCellLayout{*this};
-    IMemoLayout* FLayout = &FCellLayout;
+    TCollapsedRanges FCollapsed;
+    TMemoLayout FLayout{*this};
     IClipboard* FClipboard;
     TKeyDispatcher FKeys;
 

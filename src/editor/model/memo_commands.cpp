@@ -83,6 +83,13 @@ const TCustomSyntaxMemo::TCommandEntry* TCustomSyntaxMemo::FindCommandEntry(int3
         return true;
     };
 
+    constexpr auto scroll = [](M& m, int32_t command, const D&) {
+        return m.FLayout.ExecScrollCommand(command);
+    };
+    constexpr auto scrollEnabled = [](M& m, int32_t command, const D&) {
+        return m.FLayout.ScrollCommandEnabled(command);
+    };
+
     static const TCommandEntry kCommands[] = {
         // ---- movement (MoveCaret sets the selection mode of the variant first) ----
         {ecLeft,
@@ -208,7 +215,7 @@ const TCustomSyntaxMemo::TCommandEntry* TCustomSyntaxMemo::FindCommandEntry(int3
          always},
         {ecBottomOfPage,
          [](M& m, int32_t, const D&) {
-             const IMemoLayout& layout = m.Layout();
+             TMemoLayout& layout = m.Layout();
              m.MoveCaretValid({m.FCaretPos.X, layout.TopLine() + layout.VisibleRows() - 1}, true);
              return true;
          },
@@ -512,6 +519,51 @@ const TCustomSyntaxMemo::TCommandEntry* TCustomSyntaxMemo::FindCommandEntry(int3
          },
          always},
 
+        // ---- scrolling: the caret stays where it is ----
+        {ecScrollUp, scroll, scrollEnabled},
+        {ecScrollDown, scroll, scrollEnabled},
+        {ecScrollLeft, scroll, scrollEnabled},
+        {ecScrollRight, scroll, scrollEnabled},
+        {ecScrollPageUp, scroll, scrollEnabled},
+        {ecScrollPageDown, scroll, scrollEnabled},
+        {ecScrollPageLeft, scroll, scrollEnabled},
+        {ecScrollPageRight, scroll, scrollEnabled},
+        {ecScrollToBegin, scroll, scrollEnabled},
+        {ecScrollToEnd, scroll, scrollEnabled},
+        {ecScrollToLeft, scroll, scrollEnabled},
+        {ecScrollToRight, scroll, scrollEnabled},
+
+        // ---- folding ----
+        {ecToggleCollapse, [](M& m, int32_t, const D&) { return m.ToggleCollapse(m.FCaretPos.Y); },
+         always},
+        {ecCollapse, [](M& m, int32_t, const D&) { return m.CollapseAtCaret(); }, always},
+        {ecExpand,
+         [](M& m, int32_t, const D&) {
+             return m.CollapseState(m.FCaretPos.Y) == 1 && m.ToggleCollapse(m.FCaretPos.Y);
+         },
+         always},
+        {ecFullCollapse,
+         [](M& m, int32_t, const D&) {
+             m.CollapseAll();
+             return true;
+         },
+         always},
+        {ecFullExpand,
+         [](M& m, int32_t, const D&) {
+             m.ExpandAll();
+             return true;
+         },
+         always},
+        {ecCollapseSelection, [](M& m, int32_t, const D&) { return m.CollapseSelection(); },
+         [](M& m, int32_t, const D&) { return m.CanCollapseSelection(); }},
+        {ecToggleCollapseNearest,
+         [](M& m, int32_t, const D&) {
+             const int32_t state = m.CollapseState(m.FCaretPos.Y);
+             return state == 0 || state == 1 ? m.ToggleCollapse(m.FCaretPos.Y)
+                                             : m.CollapseAtCaret();
+         },
+         always},
+
         // ---- incremental search ----
         {ecIncrementalSearch,
          [](M& m, int32_t, const D&) {
@@ -566,7 +618,7 @@ void TCustomSyntaxMemo::MoveCaretValid(TPoint pos, bool forward) {
     SetCaretPos(Layout().ValidCaretPoint(pos, forward));
 }
 
-int32_t TCustomSyntaxMemo::PageRows() const {
+int32_t TCustomSyntaxMemo::PageRows() {
     return std::max(Layout().VisibleRows() - 1, 1);
 }
 

@@ -53,8 +53,9 @@ void TCustomSyntaxMemo::CollectStyles(int32_t pos, std::vector<TStyleEntry>& lis
         if (b >= 0) limit = std::min(limit, b);
     };
     if (TClientSyntAnalyzer* a = SyntObj()) {
-        boundary(a->GetTokenStyles(pos, list));
+        // Range styles first: a token's style is applied over them.
         boundary(a->GetRangeStyles(pos, list, true));
+        boundary(a->GetTokenStyles(pos, list));
     }
     if (OnGetStyleEntry) {
         std::vector<TStyleEntry> extra;
@@ -346,7 +347,7 @@ void TCustomSyntaxMemo::IndentLines(int32_t firstLine, int32_t lastLine, int32_t
     if (mode == msColumn) {
         FBlockRect.Left = std::max(FBlockRect.Left + delta, 0);
         FBlockRect.Right = std::max(FBlockRect.Right + delta, 0);
-        FLayout->Invalidate();
+        FLayout.Invalidate();
         return;
     }
     const int32_t a = lines.PosToOffset(moved(selA));
@@ -773,6 +774,12 @@ void TCustomSyntaxMemo::Redo() {
     }
     history.SetReplaying(false);
     SetCaretStrPos(caret);
+}
+
+void TCustomSyntaxMemo::SetModified(bool value) {
+    History().SetModified(value);
+    // Saved text shows no line as changed any more.
+    if (!value) FLayout.ResetLineStates();
 }
 
 } // namespace kalvet

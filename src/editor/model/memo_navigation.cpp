@@ -13,7 +13,7 @@ namespace kalvet {
 // ---- movement by screen rows ----
 
 bool TCustomSyntaxMemo::SmartCaretMove(int32_t move) {
-    IMemoLayout& layout = Layout();
+    TMemoLayout& layout = Layout();
     const TSyntMemoStrings& lines = Lines();
     if (move == ecUp || move == ecDown) {
         // Through pixels, so the caret keeps its horizontal place across rows of any height.
@@ -108,7 +108,7 @@ void TCustomSyntaxMemo::UpdateBookmarkLines() {
 // ---- markers ----
 
 void TCustomSyntaxMemo::DropMarker(std::optional<TPoint> pos) {
-    const IMemoLayout& layout = Layout();
+    const TMemoLayout& layout = Layout();
     const TPoint at = pos.value_or(FCaretPos);
     FMarkers.push_back({layout.ScrollPosX(), layout.TopLine(), at, Lines().PosToOffset(at)});
     Layout().Invalidate();
@@ -126,7 +126,7 @@ bool TCustomSyntaxMemo::SwapMarker() {
     if (FMarkers.empty()) return false;
     // The marker at the caret takes the place of the one gone to.
     const TMarker target = FMarkers.back();
-    const IMemoLayout& layout = Layout();
+    const TMemoLayout& layout = Layout();
     FMarkers.back() = {layout.ScrollPosX(), layout.TopLine(), FCaretPos, CaretStrPos()};
     GoToMarker(target);
     return true;
