@@ -208,6 +208,11 @@ TEST_F(Blocks, RangesNestAndCloseInnermostFirst) {
     begin->SetCollapseFmt("%s-");
     doc.an->AnalyzeAll();
     EXPECT_EQ(doc.an->GetCollapsedText(doc.an->RangeHandle(0)), "");
+    // Counts of any length name no token; none of them may escape as an error.
+    begin->SetCollapseFmt(
+        "[%s99999999999999999999][%e-99999999999999999999][%s+0000000000000000000001]");
+    doc.an->AnalyzeAll();
+    EXPECT_EQ(doc.an->GetCollapsedText(doc.an->RangeHandle(1)), "[][][a]");
 }
 
 TEST_F(Blocks, OpenRangeLosesEndPlaceholders) {

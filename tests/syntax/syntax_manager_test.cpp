@@ -196,28 +196,41 @@ TEST(SyntaxManager, ReaderNotationsAndErrors) {
 // Numbers that 32 bits cannot hold are refused, each reported with its line and column, and
 // leave the property as it was; numbers that fit, signed or not where the type allows, load.
 TEST(SyntaxManager, NumbersBeyond32BitsAreReportedWhereTheyStand) {
-    TSyntaxManager manager;
-    manager.LoadFromText("object R: TSyntaxManager\n"
-                         "  object Lex: TLibSyntAnalyzer\n"
-                         "    Tag = -2147483649\n"
-                         "    Formats = <\n"
-                         "      item\n"
-                         "        DisplayName = 'Default'\n"
-                         "        Font.Height = 99999999999\n"
-                         "        Font.Color = 4294967296\n"
-                         "        BgColor = 4294967295\n"
-                         "      end>\n"
-                         "  end\n"
-                         "end\n");
+    const std::string text = "object R: TSyntaxManager\n"
+                             "  object Lex: TLibSyntAnalyzer\n"
+                             "    Tag = -2147483649\n"
+                             "    Formats = <\n"
+                             "      item\n"
+                             "        DisplayName = 'Default'\n"
+                             "        Font.Height = 99999999999\n"
+                             "        Font.Color = 4294967296\n"
+                             "        BgColor = 4294967295\n"
+                             "      end>\n"
+                             "  end\n"
+                             "end\n";
+    TSyntaxManager manager, plain;
+    manager.LoadFromText(text);
+    std::string fits = text;
+    const std::pair<std::string, std::string> nearest[] = {
+        {"-2147483649", "-2147483648"}, {"99999999999", "-13"}, {"4294967296", "0"}};
+    for (const auto& [from, to] : nearest) fits.replace(fits.find(from), from.size(), to);
+    plain.LoadFromText(fits);
+    ASSERT_TRUE(plain.SkippedProperties().empty());
+    EXPECT_EQ(plain.Lexers(0).Tag, INT32_MIN);
     ASSERT_EQ(manager.LexerCount(), 1);
     EXPECT_EQ(manager.SkippedProperties(),
               (std::vector<std::string>{"Line 3, column 5: Tag: Integer out of range",
                                         "Line 7, column 9: Font.Height: Integer out of range",
                                         "Line 8, column 9: Font.Color: Integer out of range"}));
     const TLibSyntAnalyzer& lex = manager.Lexers(0);
+    // What a lexer without those lines has.
+    TSyntaxManager bare;
+    bare.LoadFromText("object R: TSyntaxManager\n  object Lex: TLibSyntAnalyzer\n    Formats = <\n"
+                      "      item\n        DisplayName = 'Default'\n      end>\n  end\nend\n");
+    const TSyntaxFormat& base = bare.Lexers(0).Formats().Items(0);
     EXPECT_EQ(lex.Tag, 0);
-    EXPECT_EQ(lex.Formats().Items(0).Font().Height(), TFont().Height());
-    EXPECT_EQ(lex.Formats().Items(0).Font().Color(), TFont().Color());
+    EXPECT_EQ(lex.Formats().Items(0).Font().Height(), base.Font().Height());
+    EXPECT_EQ(lex.Formats().Items(0).Font().Color(), base.Font().Color());
     EXPECT_EQ(uint32_t(lex.Formats().Items(0).BgColor()), 4294967295u);
 }
 
