@@ -2,6 +2,7 @@
 // from the first two bytes wraps the rest in that many parentheses, so that deep grammars
 // reach the compiler through the library reader as a file would bring them. Whatever loads
 // must save and load again to the same text.
+#include "syntax/grammar.h"
 #include "syntax/syntax_manager.h"
 
 #include <cstdint>
