@@ -182,6 +182,33 @@ void BM_Memory(benchmark::State& state, const Corpus* c) {
     }
 }
 
+// Deep nesting against flat blocks of the same size: n braces opened and then closed, and n
+// empty pairs, in the C++ lexer. deep_over_flat stays near 1 when closing a range and
+// publishing it cost the same at any depth.
+void BM_DeepNesting(benchmark::State& state) {
+    const auto n = size_t(state.range(0));
+    TSyntAnalyzer& lexer = Library().Lexers(5); // C++
+    TSyntMemoStrings deep, flat;
+    deep.SetText(std::string(n, '{') + std::string(n, '}'));
+    std::string pairs;
+    for (size_t i = 0; i < n; ++i) pairs += "{}";
+    flat.SetText(pairs);
+    const auto seconds = [&lexer](TSyntMemoStrings& lines) {
+        const auto start = std::chrono::steady_clock::now();
+        TClientSyntAnalyzer an(
+            lexer, [&] { return &lines; }, nullptr, nullptr);
+        an.AnalyzeAll();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    double deepTime = 0, flatTime = 0;
+    for (auto _ : state) {
+        deepTime += seconds(deep);
+        flatTime += seconds(flat);
+    }
+    state.counters["deep_over_flat"] = flatTime > 0 ? deepTime / flatTime : 0;
+}
+
+BENCHMARK(BM_DeepNesting)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_AnalyzeAll, html_10mb, &kHtml)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK_CAPTURE(BM_AnalyzeAll, ini_5mb, &kIni)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK_CAPTURE(BM_AnalyzeInIdleSlices, html_10mb, &kHtml)

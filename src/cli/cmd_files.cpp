@@ -36,9 +36,13 @@ int RunConvert(const std::vector<std::string>& args) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--text-format" || a == "--line-breaks") {
-            uint8_t& target = a == "--text-format" ? textFormat : lineBreaks;
-            if (i + 1 >= args.size() || !ParseFormat(args[i + 1], target))
-                return Fail(a + " needs a number from 0 to 255", 2);
+            const bool text = a == "--text-format";
+            // Text formats beyond 3 have no encoding; any line-break value is defined.
+            uint8_t& target = text ? textFormat : lineBreaks;
+            if (i + 1 >= args.size() || !ParseFormat(args[i + 1], target) || (text && target > 3))
+                return Fail(
+                    a + (text ? " needs a number from 0 to 3" : " needs a number from 0 to 255"),
+                    2);
             (a == "--text-format" ? setText : setBreaks) = true;
             ++i;
         } else {

@@ -41,9 +41,9 @@ void LoadLibrary(TSyntaxManager& manager, const Options& o) {
         manager.LoadFromFile(o.library);
 }
 
-// Names as UTF-8 for the terminal.
+// Names as UTF-8 for the terminal, escaped so that each record stays on one line.
 std::string Out(const std::string& ansi) {
-    return AnsiToUtf8(ansi);
+    return EscapeControls(AnsiToUtf8(ansi));
 }
 
 int RunLexers(const std::vector<std::string>& args) {

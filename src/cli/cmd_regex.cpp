@@ -1,6 +1,7 @@
 // kalvet-tool regex: compiles an expression, matches it anchored at one position of a text and
 // prints the match length, optionally the groups and a substitution.
 #include "cli/subcommand.h"
+#include "platform/codepage.h"
 #include "regex/regex.h"
 
 #include <charconv>
@@ -19,6 +20,11 @@ std::optional<int64_t> ParseInt(const std::string& s) {
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
     if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
     return value;
+}
+
+// Text of the code page as escaped UTF-8 for the terminal.
+std::string Out(const std::string& ansi) {
+    return EscapeControls(AnsiToUtf8(ansi));
 }
 
 int UsageError(const std::string& why) {
@@ -46,7 +52,7 @@ int Run(const std::vector<std::string>& args) {
                 if (!n || *n < 0 || *n > 0xFFFF) return UsageError("bad modifiers \"" + v + "\"");
                 modifiers = uint16_t(*n);
             } else if (a == "--substitute") {
-                tmpl = v;
+                tmpl = Utf8ToAnsi(v);
             } else if (a == "--pattern-file") {
                 pattern = ReadFileBytes(v);
             } else {
@@ -59,11 +65,11 @@ int Run(const std::vector<std::string>& args) {
     size_t next = 0;
     if (!pattern) {
         if (next >= positional.size()) return UsageError("missing PATTERN");
-        pattern = positional[next++];
+        pattern = Utf8ToAnsi(positional[next++]);
     }
     if (!text) {
         if (next >= positional.size()) return UsageError("missing TEXT");
-        text = positional[next++];
+        text = Utf8ToAnsi(positional[next++]);
     }
     int32_t pos = 1;
     if (next < positional.size()) {
@@ -83,11 +89,10 @@ int Run(const std::vector<std::string>& args) {
         if (groups) {
             for (int32_t i = 0; i < re.GroupCount(); ++i) {
                 out += std::to_string(i) + '\t' + std::to_string(re.MatchStart(i)) + '\t' +
-                       std::to_string(re.MatchEnd(i)) + '\t' +
-                       EscapeControls(re.GroupText(*text, i)) + '\n';
+                       std::to_string(re.MatchEnd(i)) + '\t' + Out(re.GroupText(*text, i)) + '\n';
             }
         }
-        if (tmpl) out += EscapeControls(re.Substitute(*text, *tmpl)) + '\n';
+        if (tmpl) out += Out(re.Substitute(*text, *tmpl)) + '\n';
     } catch (const RegExprError& e) {
         return Fail(e.what(), 2);
     }

@@ -1,13 +1,12 @@
 // kalvet-tool: the engine's command-line face. Dispatches to the registered subcommands.
 #include "cli/subcommand.h"
+#include "text/line_store.h"
 
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <map>
-#include <sstream>
 #include <stdexcept>
 
 namespace kalvet::cli {
@@ -42,11 +41,7 @@ int Fail(const std::string& message, int exitCode) {
 }
 
 std::string ReadFileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot open file \"" + path + "\"");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    return ReadWholeFile(path);
 }
 
 } // namespace kalvet::cli

@@ -15,10 +15,16 @@ struct TWriteFailure {
     std::string Reason;
 };
 
-// Writes data to path through a temporary file in the same folder, flushed to disk and then
-// renamed over path; the folder is flushed afterwards so the rename is durable. A symbolic
-// link is followed, so the link survives; the old file's mode and, where permitted, its owner
-// are kept; a new file gets 0666 less the umask. With createFolders missing folders are made
+// Writes data to path so that a failure at any point leaves the old file as it was. A chain
+// of symbolic links is followed to the file finally written (a dangling link creates the file
+// it names; a loop fails). A regular file is replaced through a short-named temporary file in
+// the same folder, flushed and renamed over it, with the old file's owner, mode, ACL and
+// extended attributes; a new file gets 0666 less the umask. Where a rename would lose
+// something (other hard links, an owner or attribute that cannot be given to a new file, a
+// name mounted over) the file is overwritten in place after its old content is copied beside
+// it; the copy is removed once the file holds the new content or the old one again. Pipes and
+// character devices are written to, never replaced; other special files and folders are
+// refused, as is a file the caller may not write. With createFolders missing folders are made
 // first. Nothing on success.
 [[nodiscard]] std::optional<TWriteFailure>
 WriteFileAtomically(const std::string& path, std::string_view data, bool createFolders);

@@ -49,7 +49,8 @@ void ForEachLine(std::string_view text, F&& onLine) {
 enum class TReadResult { Ok, Missing, Failed };
 
 TReadResult ReadWholeFile(const std::string& path, std::string& text, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a pipe is refused below instead of waiting for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) return TReadResult::Missing;
         error = ErrnoText(errno);
@@ -347,6 +348,11 @@ void TIniFileStorage::WriteString(std::string_view section, std::string_view nam
         throw ESettingsStorageError("An INI file cannot hold the key " + Quoted(name));
     if (hasBreak(value))
         throw ESettingsStorageError("An INI file cannot hold a line break in the value of " +
+                                    Quoted(name));
+    // A NUL byte would make the whole file unreadable as text.
+    if (value.find('\0') != std::string_view::npos ||
+        section.find('\0') != std::string_view::npos || name.find('\0') != std::string_view::npos)
+        throw ESettingsStorageError("An INI file cannot hold a NUL byte in the value of " +
                                     Quoted(name));
 
     TSection* s = FindSection(section);

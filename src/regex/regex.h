@@ -100,6 +100,7 @@ private:
     int32_t length_ = 0;
     int64_t budgetLeft_ = 0;
     int64_t lastVisits_ = 0;
+    int32_t depth_ = 0; // MatchFrom calls open
     bool exhausted_ = false;
 };
 

@@ -126,6 +126,9 @@ bool IsConsumingKind(char kind) {
 // Recursive-descent parser over the expression text. `pos` is one-based; between tokens it
 // stands on the first character of the next token (blanks and comments already skipped in
 // x mode), past the end when the text is used up.
+// Sub expressions nest at most this deep.
+constexpr int32_t kMaxGroupDepth = 1000;
+
 class Parser {
 public:
     Parser(std::string_view text, Program& program) : e_(text), prog_(program) {}
@@ -213,6 +216,8 @@ private:
                     NextChar(mods);
                     break;
                 }
+                // Parsing and matching recurse once a level: the depth is bounded.
+                if (depth_ == kMaxGroupDepth) Raise("Too deeply nested sub expressions");
                 const auto g = int32_t(prog_.groups.size());
                 prog_.groups.emplace_back();
                 Node node;
@@ -220,7 +225,9 @@ private:
                 node.group = g;
                 const int32_t index = Append(group, first, last, node);
                 prog_.groups[size_t(g)].node = index;
+                ++depth_;
                 ParseAlternatives(g, mods);
+                --depth_;
                 if (Cur() != ')') Raise("Do not closed sub expression");
                 ParseQuantifier(index, mods);
                 break;
@@ -491,6 +498,7 @@ private:
     std::string_view e_;
     Program& prog_;
     int32_t pos_ = 0;
+    int32_t depth_ = 0; // sub expressions open at pos_
 };
 
 // Characters at P for which a zero-width check fails whatever precedes P.

@@ -125,10 +125,43 @@ bool TecRegExpr::MatchOnce(int32_t n, int32_t& pos) {
 // Matches node n with its repetitions followed by the rest of its alternative; on success
 // pos ends after the whole rest, on failure it is unchanged.
 bool TecRegExpr::MatchFrom(int32_t n, int32_t& pos) {
-    if (n < 0) return true;
-    if (--budgetLeft_ < 0) {
+    // Nesting of this call is the matcher's only stack use: deeper than this, the match gives
+    // up as when its budget runs out.
+    constexpr int32_t kMaxNesting = 10000;
+    struct TNesting {
+        int32_t& depth;
+        explicit TNesting(int32_t& d) : depth(++d) {}
+        ~TNesting() { --depth; }
+    } nesting(depth_);
+    if (depth_ > kMaxNesting) {
         exhausted_ = true;
         return false;
+    }
+    const int32_t origin = pos;
+    // Nodes with a fixed count leave nothing to try again: they are matched here one after
+    // the other, so a long run of literals costs no stack.
+    for (;;) {
+        if (n < 0) return true;
+        if (--budgetLeft_ < 0) {
+            exhausted_ = true;
+            return false;
+        }
+        const Node& node = program_.nodes[size_t(n)];
+        if (node.minCount != node.maxCount || node.next < 0) break;
+        bool ok = true;
+        if (node.single) {
+            ok = node.minCount <= length_ - pos + 1;
+            for (int32_t k = 0; ok && k < node.minCount; ++k)
+                ok = node.accept.Has(text_[pos - 1 + k]);
+            if (ok) pos += node.minCount;
+        } else {
+            for (int32_t k = 0; ok && k < node.minCount; ++k) ok = MatchOnce(n, pos);
+        }
+        if (!ok || program_.nodes[size_t(node.next)].reject.HasAt(CharAt(pos))) {
+            pos = origin;
+            return false;
+        }
+        n = node.next;
     }
     const Node& node = program_.nodes[size_t(n)];
     const int32_t start = pos;
@@ -137,9 +170,15 @@ bool TecRegExpr::MatchFrom(int32_t n, int32_t& pos) {
 
     if (node.single) {
         const int32_t avail = length_ - pos + 1;
-        if (node.minCount > avail) return false;
+        if (node.minCount > avail) {
+            pos = origin;
+            return false;
+        }
         for (int32_t k = 0; k < node.minCount; ++k)
-            if (!node.accept.Has(text_[pos - 1 + k])) return false;
+            if (!node.accept.Has(text_[pos - 1 + k])) {
+                pos = origin;
+                return false;
+            }
         pos += node.minCount;
         // A greedy last node of a group that is itself last: nothing after it can check
         // the repetitions, so take as many as the set allows.
@@ -153,7 +192,7 @@ bool TecRegExpr::MatchFrom(int32_t n, int32_t& pos) {
     } else {
         for (int32_t k = 0; k < node.minCount; ++k) {
             if (!MatchOnce(n, pos)) {
-                pos = start;
+                pos = origin;
                 return false;
             }
         }
@@ -204,7 +243,7 @@ bool TecRegExpr::MatchFrom(int32_t n, int32_t& pos) {
         if (closing) owner.matchEnd = bestC;
         return true;
     }
-    pos = start;
+    pos = origin;
     if (closing) owner.matchEnd = 0;
     return false;
 }

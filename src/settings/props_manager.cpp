@@ -395,14 +395,22 @@ void TCustomPropsManager::TransferProps(bool saving) {
         storage->OpenSection(section);
         const bool registry = UseRegistry;
         const std::vector<std::string> lines = FProperties;
+        // A value the storage cannot hold is left out but makes the save a failed one.
+        std::string unsaved;
         for (const std::string& line : lines) {
             if (!FTemplate) break;
             ExpandLine(*FTemplate, Owner(), line,
                        [&](TPersistent& object, const TPropInfo& p, const std::string& name) {
-                           if (saving)
-                               WriteLeaf(*storage, registry, section, object, p, name);
-                           else
+                           if (!saving) {
                                ReadLeaf(*storage, registry, section, object, p, name);
+                               return;
+                           }
+                           try {
+                               WriteLeaf(*storage, registry, section, object, p, name);
+                           } catch (const ESettingsStorageError& e) {
+                               if (unsaved.empty()) unsaved = e.what();
+                               throw;
+                           }
                        });
         }
         // A load writes only the key that opening created, and never over a file that could
@@ -411,6 +419,7 @@ void TCustomPropsManager::TransferProps(bool saving) {
         if (storage->Modified() && (saving || storage->LoadError().empty()) &&
             !storage->Save(&error))
             ReportError(error);
+        if (!unsaved.empty()) ReportError("Saving the settings failed: " + unsaved);
     } catch (const std::exception& e) {
         ReportError(std::string(saving ? "Saving" : "Loading") +
                     " the settings failed: " + e.what());

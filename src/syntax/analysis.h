@@ -192,6 +192,9 @@ public:
     // Closes the innermost open range that the rule may close; true when one was closed.
     bool CloseRange(TTagBlockCondition& rule, int32_t ref);
     void AddLineBreak(TTagBlockCondition& rule, int32_t tokenIndex);
+    // Gives token index the rule (and its type when tokenType >= 0), as a btTagDetect rule
+    // applied at the newest token does; a cut-back below the newest token undoes it.
+    void MarkToken(int32_t index, TRuleCollectionItem& rule, int32_t tokenType);
     // The rule's CollapseFmt with its placeholders filled from the range's tokens.
     [[nodiscard]] std::string GetCollapsedText(int32_t handle) const;
     // Offsets of the start token's start and the end token's end (the start when open).
@@ -207,7 +210,8 @@ public:
 
 protected:
     void AppendToken(const TSyntToken& token) { FTokens.Append(token); }
-    // Cuts everything from token index K on: tokens, regions handled by the caller.
+    // Cuts everything made from token index K on: ranges, separators and the marks of earlier
+    // tokens (tokens and regions are handled by the caller).
     void CutRangesBack(int32_t K);
     void SetLastScanPos(int32_t p) { FLastScanPos = p; }
     std::vector<TSubLexerRange>& SubLexerRangesRef() { return FSubLexerRanges; }
@@ -249,6 +253,15 @@ private:
     // end indexes never exceed that index, so a cut-back reopens only a tail of this list.
     std::vector<std::pair<int32_t, int32_t>> FClosed;
     std::vector<TLineBreak> FLineBreaks;
+    // What a mark replaced on a token older than the newest one at its making, in making
+    // order, so that a cut-back leaves the kept tokens as a scan of them alone would.
+    struct TTokenMark {
+        int32_t MadeAt;
+        int32_t Index;
+        int32_t OldType;
+        TRuleCollectionItem* OldRule;
+    };
+    std::vector<TTokenMark> FMarks;
 };
 
 // The analysis of one document: incremental after edits, in idle slices, with the sets

@@ -99,6 +99,11 @@ std::vector<TGrammaToken> TokenizeGrammar(const std::string& text) {
 
 } // namespace
 
+// Groups nest at most this deep: the parser, the linking and the freeing of the rules recurse
+// once a level, so a text of deeply nested parentheses fails to compile instead of
+// overflowing the stack.
+constexpr int32_t kMaxGroupDepth = 500;
+
 // Recursive-descent parser over the grammar tokens, and the linking of names.
 class TGrammaCompiler {
 public:
@@ -213,8 +218,11 @@ private:
             ++FPos;
             return true;
         case gtOpen: {
+            if (FDepth == kMaxGroupDepth) return false;
             ++FPos;
+            ++FDepth;
             auto group = ParseBranches(std::make_unique<TParserRule>(FGrammar));
+            --FDepth;
             if (!group || TypeAt(FPos) != gtClose) return false;
             ++FPos;
             item.FKind = ikRule;
@@ -230,6 +238,7 @@ private:
     const TGrammaAnalyzer& FGrammar;
     std::vector<TGrammaToken> FTokens;
     size_t FPos = 0;
+    int32_t FDepth = 0; // groups open at FPos
 };
 
 TGrammaAnalyzer::TGrammaAnalyzer() = default;

@@ -4,6 +4,9 @@
 #include "platform/codepage.h"
 #include "platform/graphics.h"
 
+#include <climits>
+#include <cstdint>
+
 namespace kalvet {
 namespace {
 
@@ -56,13 +59,20 @@ const std::string& IdentOf(const TFormValue& v) {
     return v.Text;
 }
 
+// A number of a 32-bit property: signed, or for cardinals and colours either signed or not.
+int64_t Checked32(const TPropInfo& p, int64_t v) {
+    const int64_t most = p.Kind == TPropKind::Integer ? INT32_MAX : int64_t(UINT32_MAX);
+    if (v < INT32_MIN || v > most) throw EPropertyError("Integer out of range");
+    return v;
+}
+
 TPropValue FormToValue(const TPropInfo& p, const TFormValue& v) {
     using K = TFormValue::TKind;
     switch (p.Kind) {
     case TPropKind::Integer:
     case TPropKind::Cardinal:
         if (v.Kind != K::Integer) WrongKind();
-        return v.Integer;
+        return Checked32(p, v.Integer);
     case TPropKind::Boolean: {
         const std::string& id = IdentOf(v);
         if (SameTextCI(id, "True")) return int64_t(1);
@@ -97,7 +107,7 @@ TPropValue FormToValue(const TPropInfo& p, const TFormValue& v) {
         return lines;
     }
     case TPropKind::Color:
-        if (v.Kind == K::Integer) return v.Integer;
+        if (v.Kind == K::Integer) return Checked32(p, v.Integer);
         if (auto c = IdentToColor(IdentOf(v))) return int64_t(*c);
         WrongKind();
     case TPropKind::Charset:
@@ -184,7 +194,8 @@ void ReadObjectProps(TPersistent& object, const std::vector<TFormProperty>& prop
             ReadOne(object, prop.Name, prop.Value, skipped);
         } catch (const std::exception& e) {
             if (skipped)
-                skipped->push_back("Line " + std::to_string(prop.Line) + ": " + prop.Name + ": " +
+                skipped->push_back("Line " + std::to_string(prop.Line) + ", column " +
+                                   std::to_string(prop.Column) + ": " + prop.Name + ": " +
                                    e.what());
         }
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <climits>
 #include <concepts>
 #include <cstdint>
 #include <iterator>
@@ -195,6 +196,10 @@ template <class Get>
 // ranges overlap when the later starts before the earlier ends; with Union they also overlap
 // when they touch, so a Union list keeps a gap between neighbours and Add joins touching
 // ranges. Move-only: these lists get large and are never meant to be copied.
+//
+// TryInsert leaves a run of unused slots where it inserted, so that a series of insertions at
+// neighbouring places in the middle (the ends of nested ranges published in start order)
+// shifts no items; every other member closes that gap first and sees one contiguous array.
 template <RangeRecord R = TRange>
 class TRangeList {
 public:
@@ -205,19 +210,34 @@ public:
     TRangeList& operator=(TRangeList&&) noexcept = default;
 
     [[nodiscard]] bool Union() const { return union_; }
-    [[nodiscard]] int32_t Count() const { return int32_t(items_.size()); }
+    [[nodiscard]] int32_t Count() const { return int32_t(items_.size() - gapLength_); }
 
     // Throws std::out_of_range outside [0, Count). Changing the bounds of a range must keep
     // the list ordered and non-overlapping.
-    [[nodiscard]] const R& Items(int32_t index) const { return items_[CheckIndex(index)]; }
-    [[nodiscard]] R& Items(int32_t index) { return items_[CheckIndex(index)]; }
-    [[nodiscard]] auto begin() const { return items_.begin(); }
-    [[nodiscard]] auto end() const { return items_.end(); }
+    [[nodiscard]] const R& Items(int32_t index) const {
+        CloseGap();
+        return items_[CheckIndex(index)];
+    }
+    [[nodiscard]] R& Items(int32_t index) {
+        CloseGap();
+        return items_[CheckIndex(index)];
+    }
+    // The last range, without closing the gap; Count must be positive.
+    [[nodiscard]] const R& Back() const { return At(Count() - 1); }
+    [[nodiscard]] auto begin() const {
+        CloseGap();
+        return items_.cbegin();
+    }
+    [[nodiscard]] auto end() const {
+        CloseGap();
+        return items_.cend();
+    }
 
     // Inserts the range, joining it with every range it overlaps (the joined range keeps the
     // fields of the earliest one and the largest end). A range that does not overlap the last
     // one is appended without search. Returns the index of the range that holds it.
     int32_t Add(R range) {
+        CloseGap();
         if (items_.empty() || !Overlaps(items_.back().EndPos, range.StartPos)) {
             items_.push_back(std::move(range));
             return Count() - 1;
@@ -236,6 +256,7 @@ public:
     // Appends a range the caller knows lies after the last one without overlapping it; throws
     // std::invalid_argument otherwise. Returns its index.
     int32_t Append(R range) {
+        CloseGap();
         if (range.StartPos > range.EndPos ||
             (!items_.empty() && Overlaps(items_.back().EndPos, range.StartPos)))
             throw std::invalid_argument("TRangeList::Append: range does not follow the last");
@@ -247,22 +268,28 @@ public:
     // when it would overlap a range or would start within the last one. Touching ranges are
     // accepted, also in a Union list, so only Add keeps the Union gap.
     bool TryInsert(R range) {
-        if (!items_.empty() && range.StartPos < items_.back().EndPos) {
-            if (range.StartPos >= items_.back().StartPos) return false;
+        const int32_t n = Count();
+        if (n > 0 && range.StartPos < At(n - 1).EndPos) {
+            if (range.StartPos >= At(n - 1).StartPos) return false;
             // Range i is the first that ends after the new start, so the one before it cannot
             // overlap; only range i can.
-            const int32_t i = IndexAtOrAfter(range.StartPos);
-            if (items_[size_t(i)].StartPos < range.EndPos) return false;
-            items_.insert(items_.begin() + i, std::move(range));
+            const int32_t i = RangeIndexAtOrAfter(
+                n, [this](int32_t k) -> const R& { return At(k); }, range.StartPos, remembered_);
+            if (At(i).StartPos < range.EndPos) return false;
+            InsertAt(i, std::move(range));
             return true;
         }
-        items_.push_back(std::move(range));
+        if (gapLength_ > 0)
+            InsertAt(n, std::move(range));
+        else
+            items_.push_back(std::move(range));
         return true;
     }
 
     // Extends range index to the larger of its end and the next one's and removes the next
     // one. Throws std::out_of_range unless 0 <= index < Count - 1. Returns index.
     int32_t MergeWithNext(int32_t index) {
+        CloseGap();
         if (index < 0 || index >= Count() - 1)
             throw std::out_of_range("TRangeList::MergeWithNext index");
         R& r = items_[size_t(index)];
@@ -276,11 +303,13 @@ public:
     // something is removed, is cleared and receives the removed ranges in order; it must not be
     // this list. When nothing is removed keepList is left as it was.
     int32_t ClearFromPos(int32_t offset, TRangeList* keepList = nullptr) {
+        CloseGap();
         const int32_t i = IndexAtOrAfter(offset);
         if (i == -1) return offset;
         const int32_t result = std::min(offset, items_[size_t(i)].StartPos);
         const auto first = items_.begin() + i;
         if (keepList) {
+            keepList->CloseGap();
             keepList->items_.assign(std::make_move_iterator(first),
                                     std::make_move_iterator(items_.end()));
         }
@@ -289,27 +318,37 @@ public:
     }
 
     // Throws std::out_of_range outside [0, Count).
-    void Delete(int32_t index) { items_.erase(items_.begin() + CheckIndex(index)); }
-    void Clear() { items_.clear(); }
+    void Delete(int32_t index) {
+        CloseGap();
+        items_.erase(items_.begin() + CheckIndex(index));
+    }
+    void Clear() {
+        items_.clear();
+        gap_ = gapLength_ = 0;
+    }
 
     // The last range that starts at or before offset, -1 when none does. Offsets asked in
     // increasing order are answered from the remembered index without bisection.
     [[nodiscard]] int32_t IndexNear(int32_t offset) const {
+        CloseGap();
         return RangeIndexNear(Count(), Getter(), offset, remembered_);
     }
 
     // The range that contains offset, -1 when none does.
     [[nodiscard]] int32_t IndexAt(int32_t offset) const {
+        CloseGap();
         return RangeIndexAt(Count(), Getter(), offset, remembered_);
     }
 
     // The range that contains offset or else the first one after it, -1 when there is none.
     [[nodiscard]] int32_t IndexAtOrAfter(int32_t offset) const {
+        CloseGap();
         return RangeIndexAtOrAfter(Count(), Getter(), offset, remembered_);
     }
 
     // Every range has StartPos <= EndPos, and no two neighbours overlap under the Union rule.
     [[nodiscard]] bool IsValid() const {
+        CloseGap();
         for (size_t i = 0; i < items_.size(); ++i) {
             if (items_[i].StartPos > items_[i].EndPos) return false;
             if (i > 0 && Overlaps(items_[i - 1].EndPos, items_[i].StartPos)) return false;
@@ -330,7 +369,42 @@ private:
         return union_ ? earlierEnd >= laterStart : laterStart < earlierEnd;
     }
 
-    std::vector<R> items_; // invariant: see IsValid
+    // Range index while a gap may be open.
+    [[nodiscard]] const R& At(int32_t index) const {
+        return items_[size_t(index < gap_ ? index : index + gapLength_)];
+    }
+    // Puts the range before range index (Count: at the end) through the gap, moving the gap
+    // there first; a new gap, an eighth of the list, is opened when none is left.
+    void InsertAt(int32_t index, R range) {
+        if (gapLength_ == 0) {
+            gapLength_ = int32_t(items_.size() / 8) + 16;
+            items_.insert(items_.begin() + index, size_t(gapLength_), R());
+            gap_ = index;
+        } else if (index < gap_) {
+            std::move_backward(items_.begin() + index, items_.begin() + gap_,
+                               items_.begin() + gap_ + gapLength_);
+            gap_ = index;
+        } else if (index > gap_) {
+            std::move(items_.begin() + gap_ + gapLength_, items_.begin() + index + gapLength_,
+                      items_.begin() + gap_);
+            gap_ = index;
+        }
+        items_[size_t(gap_)] = std::move(range);
+        ++gap_;
+        --gapLength_;
+    }
+    // Removes the unused slots, so that items_ holds exactly the ranges.
+    void CloseGap() const {
+        if (gapLength_ == 0) return;
+        items_.erase(items_.begin() + gap_, items_.begin() + gap_ + gapLength_);
+        gap_ = gapLength_ = 0;
+    }
+
+    // invariant: see IsValid; while gapLength_ > 0 the slots [gap_, gap_ + gapLength_) are
+    // unused and the ranges are the others in order
+    mutable std::vector<R> items_;
+    mutable int32_t gap_ = 0;
+    mutable int32_t gapLength_ = 0;
     bool union_ = false;
     // Last answer of IndexNear that came from bisection. Any value is safe: it is used only
     // after checking it against the current ranges.
@@ -357,13 +431,35 @@ public:
     }
 
     // Puts the range into the first layer that takes it without overlap, or into a new layer.
+    // Ranges added in start order cost O(log Count): no layer's last range starts after the
+    // new one, so the first layer that takes it is the first whose last range ends at or
+    // before its start (a deep nesting of n ranges would otherwise cost n^2 / 2 tries).
     void Add(R range) {
-        for (TRangeList<R>& layer : layers_)
-            if (layer.TryInsert(range)) return;
+        if (range.StartPos >= maxStart_) {
+            maxStart_ = range.StartPos;
+            const int32_t i = FirstEndingBy(range.StartPos);
+            if (i >= 0) {
+                layers_[size_t(i)].TryInsert(std::move(range)); // appends: it ends by the start
+                SetLastEnd(i);
+                return;
+            }
+        } else {
+            for (size_t i = 0; i < layers_.size(); ++i) {
+                if (!layers_[i].TryInsert(range)) continue;
+                SetLastEnd(int32_t(i));
+                return;
+            }
+        }
         layers_.emplace_back(false).Add(std::move(range));
+        SetLastEnd(Count() - 1);
     }
 
-    void Clear() { layers_.clear(); }
+    void Clear() {
+        layers_.clear();
+        lastEnds_.clear();
+        leaves_ = 0;
+        maxStart_ = INT32_MIN;
+    }
 
     // Appends copies of the ranges that contain offset to list, layer by layer. Returns the
     // nearest boundary after offset among the layers (the end of a containing range or the
@@ -402,7 +498,36 @@ public:
     }
 
 private:
+    // The least end of a last range among the layers, as a tree: node k covers its children
+    // 2k and 2k + 1, the layers are the leaves from leaves_ on; missing layers hold INT32_MAX.
+    [[nodiscard]] int32_t FirstEndingBy(int32_t offset) const {
+        if (lastEnds_.empty() || lastEnds_[1] > offset) return -1;
+        size_t k = 1;
+        while (k < leaves_) k = lastEnds_[2 * k] <= offset ? 2 * k : 2 * k + 1;
+        return int32_t(k - leaves_);
+    }
+    void SetLastEnd(int32_t layer) {
+        if (size_t(layer) >= leaves_) {
+            // Twice the leaves: the old tree becomes the left half of the new one.
+            const size_t old = leaves_;
+            leaves_ = std::max<size_t>(1, 2 * leaves_);
+            std::vector<int32_t> grown(2 * leaves_, INT32_MAX);
+            for (size_t i = 0; i < old; ++i) grown[leaves_ + i] = lastEnds_[old + i];
+            lastEnds_ = std::move(grown);
+            for (size_t k = leaves_ - 1; k >= 1; --k)
+                lastEnds_[k] = std::min(lastEnds_[2 * k], lastEnds_[2 * k + 1]);
+        }
+        const TRangeList<R>& list = layers_[size_t(layer)];
+        size_t k = leaves_ + size_t(layer);
+        lastEnds_[k] = list.Count() > 0 ? list.Back().EndPos : INT32_MAX;
+        for (k /= 2; k >= 1; k /= 2)
+            lastEnds_[k] = std::min(lastEnds_[2 * k], lastEnds_[2 * k + 1]);
+    }
+
     std::vector<TRangeList<R>> layers_; // invariant: see IsValid
+    std::vector<int32_t> lastEnds_;     // the tree of FirstEndingBy; empty without layers
+    size_t leaves_ = 0;
+    int32_t maxStart_ = INT32_MIN; // largest start added since the last Clear
 };
 
 } // namespace kalvet

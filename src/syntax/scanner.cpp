@@ -52,6 +52,7 @@ void TParserResults::Clear() {
     FOpenCount.clear();
     FClosed.clear();
     FLineBreaks.clear();
+    FMarks.clear();
     FLastScanPos = 0;
     FFinished = false;
 }
@@ -320,12 +321,9 @@ void TSyntAnalyzer::ApplyBlockRules(TParserResults& results, std::string_view te
         const int32_t I = ref - rule.IdentIndex();
         if (I >= 0 && I < N) {
             switch (rule.BlockType()) {
-            case TTagBlockType::btTagDetect: {
-                TSyntToken& t = results.Tokens(I);
-                t.Rule = &rule;
-                if (rule.TokenType() >= 0) t.TokenType = rule.TokenType();
+            case TTagBlockType::btTagDetect:
+                results.MarkToken(I, rule, rule.TokenType());
                 break;
-            }
             case TTagBlockType::btLineBreak:
                 results.AddLineBreak(rule, I);
                 break;
@@ -440,7 +438,26 @@ void TParserResults::AddLineBreak(TTagBlockCondition& rule, int32_t tokenIndex) 
     FLineBreaks.push_back({tokenIndex, line, TokenCount() - 1, &rule});
 }
 
+void TParserResults::MarkToken(int32_t index, TRuleCollectionItem& rule, int32_t tokenType) {
+    TSyntToken& t = Tokens(index);
+    // A mark of the newest token goes with the token itself.
+    const int32_t madeAt = TokenCount() - 1;
+    if (index < madeAt) FMarks.push_back({madeAt, index, t.TokenType, t.Rule});
+    t.Rule = &rule;
+    if (tokenType >= 0) t.TokenType = tokenType;
+}
+
 void TParserResults::CutRangesBack(int32_t K) {
+    // Marks made at token K or later are undone, newest first, on the tokens that stay.
+    while (!FMarks.empty() && FMarks.back().MadeAt >= K) {
+        const TTokenMark& m = FMarks.back();
+        if (m.Index < K) {
+            TSyntToken& t = Tokens(m.Index);
+            t.TokenType = m.OldType;
+            t.Rule = m.OldRule;
+        }
+        FMarks.pop_back();
+    }
     // Ranges made at token K or later go. A range's start index never passes the token
     // count at its making, so these are the tail of the making order.
     int32_t lo = 0, hi = FPool.size();
@@ -552,7 +569,10 @@ std::string TParserResults::GetCollapsedText(int32_t handle) const {
             if (digits > j) return {}; // a sign without digits
             continue;
         }
-        const int64_t n = std::stoll(s.substr(j, k - j));
+        // Clamped: any count beyond the token indexes names no token, however many digits.
+        int64_t n = 0;
+        for (size_t d = digits; d < k; ++d) n = std::min<int64_t>(n * 10 + (s[d] - '0'), 1LL << 40);
+        if (s[j] == '-') n = -n;
         const int64_t index = int64_t(base) - n;
         std::string insert;
         if (index >= 0 && index < TokenCount()) insert = std::string(TokenTextAt(int32_t(index)));

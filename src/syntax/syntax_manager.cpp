@@ -6,10 +6,6 @@
 #include "text/line_store.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace kalvet {
 
@@ -335,11 +331,7 @@ std::string TSyntaxManager::SaveToText() {
 }
 
 void TSyntaxManager::LoadFromFile(const std::string& fileName) {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) throw EFileError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
-    std::ostringstream text;
-    text << in.rdbuf();
-    LoadFromText(text.str());
+    LoadFromText(ReadWholeFile(fileName));
 }
 
 void TSyntaxManager::SaveToFile(const std::string& fileName) {

@@ -76,7 +76,8 @@ void AppendUtf16(std::string& out, std::string_view text, bool bigEndian) {
 // Decodes UTF-16 units in place into code-page bytes; returns the new length.
 size_t DecodeUtf16InPlace(char* data, size_t size, bool bigEndian, int64_t& lost) {
     const auto* in = reinterpret_cast<const uint8_t*>(data);
-    const size_t units = size / 2; // an odd last byte is ignored
+    const size_t units = size / 2;
+    if (size % 2) ++lost; // an odd last byte is dropped: the text is not the file's whole
     size_t w = 0;
     for (size_t k = 0; k < units; ++k) {
         const auto a = in[2 * k], b = in[2 * k + 1];
@@ -435,22 +436,29 @@ void TSyntMemoStrings::DetectLineBreakFormat() {
 }
 
 void TSyntMemoStrings::LoadFromFile(const std::string& FileName) {
-    const int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+    LoadFromBytes(ReadWholeFile(FileName));
+}
+
+std::string ReadWholeFile(const std::string& FileName) {
+    // Not blocking: opening a pipe would otherwise wait for a writer before it can be refused.
+    const int fd = ::open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) throw EFileError("Cannot open file \"" + FileName + "\". " + ErrnoText());
     std::string bytes;
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0;
-    if (ok && S_ISDIR(st.st_mode)) {
-        errno = EISDIR;
-        ok = false;
-    }
-    if (ok && st.st_size > kMaxTextLength + 3) {
+    // A device or pipe has no end to wait for and no size to check beforehand.
+    if (ok && !S_ISREG(st.st_mode)) {
         ::close(fd);
-        throw EFileError("Cannot open file \"" + FileName + "\". File too large");
+        throw EFileError("Cannot open file \"" + FileName + "\". " +
+                         (S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "Not a regular file"));
     }
+    const auto tooLarge = [&] {
+        ::close(fd);
+        return EFileError("Cannot open file \"" + FileName + "\". File too large");
+    };
+    if (ok && st.st_size > kMaxTextLength + 3) throw tooLarge();
     if (ok) {
-        // Read the size reported, then whatever else the file still yields (a file
-        // that grew, or one whose size is not known in advance).
+        // Read the size reported, then whatever else the file still yields (a file that grew).
         bytes.resize(static_cast<size_t>(st.st_size));
         size_t have = 0;
         char extra[65536];
@@ -466,13 +474,14 @@ void TSyntMemoStrings::LoadFromFile(const std::string& FileName) {
             if (got == 0) break;
             if (full) bytes.append(extra, static_cast<size_t>(got));
             have += static_cast<size_t>(got);
+            if (static_cast<int64_t>(have) > kMaxTextLength + 3) throw tooLarge();
         }
         bytes.resize(have);
     }
     const std::string error = ok ? std::string() : ErrnoText();
     ::close(fd);
     if (!ok) throw EFileError("Cannot read file \"" + FileName + "\". " + error);
-    LoadFromBytes(std::move(bytes));
+    return bytes;
 }
 
 // ---- saving ----
@@ -533,6 +542,10 @@ void TSyntMemoStrings::SaveToStream(std::ostream& Stream) const {
 }
 
 void TSyntMemoStrings::SaveToFile(const std::string& FileName) const {
+    // An unknown format writes no text: the file is kept rather than emptied.
+    if (FTextFormat > tfUtf8)
+        throw EFileError("Cannot write file \"" + FileName + "\". Unknown text format " +
+                         std::to_string(FTextFormat));
     const std::string bytes = SaveToBytes();
     if (const auto failed = WriteFileAtomically(FileName, bytes, false))
         throw EFileError(std::string(failed->Stage == TWriteStage::Write

@@ -35,6 +35,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The bytes of a regular file of at most the longest text and its encoding mark; anything
+// else (a folder, a device, a pipe) is refused with EFileError, as is a file that cannot be
+// opened or read.
+[[nodiscard]] std::string ReadWholeFile(const std::string& FileName);
+
 // One change of a batch: Count characters at Pos replaced by Text.
 struct TTextEdit {
     int32_t Pos = 0;

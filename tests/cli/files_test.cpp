@@ -58,4 +58,19 @@ TEST(FilesCommand, ConvertRewritesEncodingAndBreaks) {
     EXPECT_EQ(RunTool({"convert", in}).exitCode, 2);
 }
 
+// A text format without an encoding is refused before anything is written.
+TEST(FilesCommand, ConvertRefusesUnknownTextFormats) {
+    TempDir dir;
+    const std::string in = dir.Write("in.txt", "text\r\n");
+    const std::string out = dir.Write("out.txt", "kept");
+    for (const char* format : {"4", "9", "255"}) {
+        const ToolResult r = RunTool({"convert", in, out, "--text-format", format});
+        EXPECT_EQ(r.exitCode, 2) << format;
+        EXPECT_NE(r.err.find("from 0 to 3"), std::string::npos) << r.err;
+        EXPECT_EQ(dir.Read("out.txt"), "kept");
+    }
+    EXPECT_EQ(RunTool({"convert", in, out, "--line-breaks", "7"}).exitCode, 0);
+    EXPECT_EQ(dir.Read("out.txt"), "text\r\n");
+}
+
 } // namespace

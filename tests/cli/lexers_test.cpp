@@ -38,6 +38,24 @@ TEST(LexersCommand, ListsTheLibrary) {
                                "enia regularne\t\t-\t");
 }
 
+// A tab or line break in a name must not break the one-record-a-line output.
+TEST(LexersCommand, NamesAreEscaped) {
+    const fs::path file =
+        fs::temp_directory_path() / ("kalvet-names-" + std::to_string(::getpid()) + ".lxl");
+    std::ofstream(file, std::ios::binary) << "object smManager: TSyntaxManager\r\n"
+                                             "  object L1: TLibSyntAnalyzer\r\n"
+                                             "    LexerName = 'Tab'#9'Break'#13#10'Back\\slash'\r\n"
+                                             "    Extentions = 'a'#10'b'\r\n"
+                                             "  end\r\n"
+                                             "end\r\n";
+    const ToolResult r = RunTool({"lexers", "--library", file.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "0\tTab\\tBreak\\r\\nBack\\\\slash\ta\\nb\t-\t1\t0\t0\t0\t0\n");
+    const ToolResult m = RunTool({"menu", "--library", file.string()});
+    EXPECT_EQ(Lines(m.out).size(), 3u) << m.out;
+    fs::remove(file);
+}
+
 TEST(LexersCommand, LexerForAndMenu) {
     const std::pair<std::string, std::string> cases[] = {{"x.PAS", "3\tPascal Script\n"},
                                                          {"a.html", "14\tHTML\n"},

@@ -53,6 +53,25 @@ TEST(CliRegex, Answers) {
     }
 }
 
+// Arguments and printed texts are UTF-8 on the command line and the code page inside.
+TEST(CliRegex, ArgumentsAreConvertedThroughTheCodePage) {
+    const CliCase cases[] = {
+        {{"regex", "(?i)\xC4\x85", "\xC4\x84"}, 0, "1\n", ""},   // ą matches Ą
+        {{"regex", "...", "\xC5\xBC\xC3\xB3"}, 0, "0\n", ""}, // żó: two characters, not four
+        {{"regex", "--groups", "(.)", "\xC5\x82"},
+         0,
+         "1\n0\t1\t2\t\xC5\x82\n1\t1\t2\t\xC5\x82\n",
+         ""},
+        {{"regex", "--substitute", "<\xC4\x87\\0>", "x", "x"}, 0, "1\n<\xC4\x87x>\n", ""},
+    };
+    for (const CliCase& c : cases) {
+        const ToolResult r = RunTool(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args[1];
+        EXPECT_EQ(r.out, c.out) << c.args[1];
+        EXPECT_EQ(r.err, c.err) << c.args[1];
+    }
+}
+
 TEST(CliRegex, ReadsRawBytesFromFiles) {
     const std::string dir = ::testing::TempDir();
     const std::string patternFile = dir + "/kalvet_regex_pattern.txt";

@@ -195,6 +195,27 @@ TEST(MemoEditing, TabModes) {
     EXPECT_EQ(tab.Text(), "a\tb");
 }
 
+// A far tab stop pads no further than the caret may go into free space.
+TEST(MemoEditing, FarTabStopsPadOnlyToTheFreeSpaceLimit) {
+    Ed e("ab");
+    e.memo.TabList().SetAsString("2147483647");
+    EXPECT_EQ(e.memo.TabList().NextTabStop(2147483647), 2147483647);
+    e.Caret(1, 0);
+    e.Cmd(352);
+    EXPECT_EQ(e.memo.Lines().TextLength(), kMaxFreeColumn + 1);
+    EXPECT_EQ(e.memo.CaretPos(), (TPoint{kMaxFreeColumn, 0}));
+    e.Cmd(352); // at the limit already: nothing more
+    EXPECT_EQ(e.memo.Lines().TextLength(), kMaxFreeColumn + 1);
+
+    Ed t("a\tb");
+    t.memo.TabList().SetAsString("1000 2147483000");
+    t.memo.ConvertTabsToSpaces(0, t.memo.Lines().TextLength());
+    EXPECT_EQ(t.Text(), "a" + std::string(999, ' ') + "b");
+    t.memo.Lines().SetText("a\t\tb");
+    t.memo.ConvertTabsToSpaces(0, t.memo.Lines().TextLength());
+    EXPECT_EQ(t.Text(), "a" + std::string(kMaxFreeColumn - 1, ' ') + "b");
+}
+
 TEST(MemoEditing, BackspaceRules) {
     struct Case {
         const char* text;
@@ -396,6 +417,15 @@ TEST(MemoEditing, IndentLines) {
     sel.Cmd(351);
     EXPECT_EQ(sel.Text(), "ab\r\ncd\r\nef");
     EXPECT_EQ(sel.memo.SelText(), "b\r\ncd");
+
+    // A line of control characters only is blank to both directions: neither indented nor
+    // counted as the least indented line, so its form feed is never taken for indentation.
+    Ed ff("  a\r\n\x0c\r\n  b");
+    ff.memo.SelectAll();
+    ff.Cmd(351);
+    EXPECT_EQ(ff.Text(), "a\r\n\x0c\r\nb");
+    ff.Cmd(350);
+    EXPECT_EQ(ff.Text(), "  a\r\n\x0c\r\n  b");
 }
 
 TEST(MemoEditing, ChangeCase) {

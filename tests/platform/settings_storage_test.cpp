@@ -17,6 +17,7 @@ namespace kalvet {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 class TempDir {
 public:
@@ -129,6 +130,13 @@ TEST(IniFileStorage, RefusesNamesAndValuesItCannotHold) {
         TIniFileStorage ini;
         EXPECT_THROW(ini.WriteString(c.section, c.key, c.value), ESettingsStorageError)
             << c.section << "/" << c.key;
+        EXPECT_EQ(ini.SaveToText(), "");
+    }
+    // A NUL byte anywhere would make the saved file unreadable.
+    for (const auto& [section, key, value] :
+         {std::tuple{"S"s, "k"s, "a\0b"s}, {"S"s, "k\0"s, "v"s}, {"S\0"s, "k"s, "v"s}}) {
+        TIniFileStorage ini;
+        EXPECT_THROW(ini.WriteString(section, key, value), ESettingsStorageError) << key;
         EXPECT_EQ(ini.SaveToText(), "");
     }
 }

@@ -422,6 +422,41 @@ TEST(RegexBudget, PathologicalExpressionGivesUp) {
     EXPECT_EQ(nested.MatchLength(std::string(5000, 'a'), 1), 0);
 }
 
+// Deep inputs cost no stack: nesting is refused by the compiler beyond a fixed depth, a long
+// run of literals matches without a call per character, and a long run of choices gives up.
+TEST(RegexBudget, DeepExpressionsNeitherOverflowNorRecurse) {
+    const auto nested = [](int depth) {
+        return std::string(size_t(depth), '(') + "a" + std::string(size_t(depth), ')');
+    };
+    TecRegExpr ok(nested(1000));
+    EXPECT_EQ(ok.MatchLength("ab", 1), 1);
+    EXPECT_EQ(ok.GroupCount(), 1001);
+    for (const std::string& deep : {nested(1001), nested(100000), std::string(100000, '(')}) {
+        TecRegExpr re(deep);
+        try {
+            re.Compile();
+            ADD_FAILURE() << "compiled";
+        } catch (const RegExprError& e) {
+            EXPECT_STREQ(e.what(), "Too deeply nested sub expressions");
+        }
+    }
+
+    std::string text(100000, 'x');
+    for (size_t i = 0; i < text.size(); ++i) text[i] = char('a' + i * 7 % 26);
+    TecRegExpr literals(text.substr(0, 70000));
+    EXPECT_EQ(literals.MatchLength(text, 1), 70000);
+    EXPECT_EQ(literals.MatchLength(text, 2), 0);
+    TecRegExpr fixed("(" + text.substr(0, 50000) + ")[a-z]{2}" + text.substr(50002, 20000));
+    EXPECT_EQ(fixed.MatchLength(text, 1), 70002);
+    EXPECT_FALSE(fixed.BudgetExhausted());
+
+    std::string choices;
+    for (int i = 0; i < 70000; ++i) choices += "x?";
+    TecRegExpr optional(choices);
+    EXPECT_EQ(optional.MatchLength(std::string(100000, 'x'), 1), 0);
+    EXPECT_TRUE(optional.BudgetExhausted());
+}
+
 // The token expressions of the Ini and HTML lexers, scanned at every position of texts of
 // their languages, and the examples above stay far below the budget.
 TEST(RegexBudget, RealExpressionsStayFarBelowTheBudget) {

@@ -506,6 +506,41 @@ TEST_F(PropsManagerTest, IniFileKeepsStringListsInSectionsOfTheirOwn) {
     EXPECT_TRUE(Errors.empty());
 }
 
+// Line breaks and NUL bytes: the registry file escapes them, an INI file cannot hold them; a
+// value left out makes the save a failed one and never spoils the file for the next load.
+TEST_F(PropsManagerTest, ValuesWithLineBreaksOrNulSaveOrFailVisibly) {
+    using namespace std::string_literals;
+    TTestEditor templ;
+    Manager.SetTemplate(&templ);
+    Manager.SetProperties({"Title", "Lines", "UndoLimit"});
+    templ.Title = "two\r\nlines\0and a NUL"s;
+    templ.Lines = {"a\0b"s, "c"};
+    templ.UndoLimit = 7;
+    Manager.SaveProps();
+    EXPECT_TRUE(Errors.empty()) << Errors[0];
+    TTestEditor loaded;
+    Manager.SetTemplate(&loaded);
+    Manager.LoadProps();
+    EXPECT_EQ(loaded.Title, templ.Title);
+    EXPECT_EQ(loaded.Lines, templ.Lines);
+
+    Manager.UseRegistry = false;
+    Manager.IniFileName = Dir + "/kalvet.ini";
+    for (const std::string& title : {"line\nbreak"s, "nul\0byte"s}) {
+        Errors.clear();
+        templ.Title = title;
+        Manager.SetTemplate(&templ);
+        Manager.SaveProps();
+        ASSERT_EQ(Errors.size(), 1u);
+        EXPECT_NE(Errors[0].find("Saving the settings failed"), std::string::npos) << Errors[0];
+        // The other values are saved and the file still loads.
+        TIniFileStorage ini(Manager.IniFileName);
+        EXPECT_EQ(ini.LoadError(), "");
+        EXPECT_EQ(ini.ReadString(kSection, "UndoLimit"), "7");
+        EXPECT_EQ(ini.ReadString(kSection, "Title"), std::nullopt);
+    }
+}
+
 TEST_F(PropsManagerTest, StoreSectionFallsBackToTheTemplateNameAndClass) {
     TTestEditor templ;
     Manager.IniSection.clear();

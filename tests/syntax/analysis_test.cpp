@@ -208,6 +208,11 @@ TEST_F(Blocks, RangesNestAndCloseInnermostFirst) {
     begin->SetCollapseFmt("%s-");
     doc.an->AnalyzeAll();
     EXPECT_EQ(doc.an->GetCollapsedText(doc.an->RangeHandle(0)), "");
+    // Counts of any length name no token; none of them may escape as an error.
+    begin->SetCollapseFmt(
+        "[%s99999999999999999999][%e-99999999999999999999][%s+0000000000000000000001]");
+    doc.an->AnalyzeAll();
+    EXPECT_EQ(doc.an->GetCollapsedText(doc.an->RangeHandle(1)), "[][][a]");
 }
 
 TEST_F(Blocks, OpenRangeLosesEndPlaceholders) {
@@ -277,6 +282,18 @@ TEST_F(Blocks, SkipConditionsMaskAndGrammarHook) {
     doc.an->AnalyzeAll();
     EXPECT_EQ(DumpTokens(*doc.an),
               "0 3 2 call\n4 5 3 sym\n6 7 3 sym\n8 9 3 sym\n10 13 2 word\n14 15 3 sym\n");
+
+    // The "(" that made foo a call goes: a cut-back behind foo leaves it a plain word, as a
+    // fresh analysis of the text gives, and a new "(" marks it again.
+    doc.lines.DeleteAt(8, 1);
+    doc.an->AnalyzeAll();
+    EXPECT_EQ(DumpTokens(*doc.an), "0 3 2 word\n4 5 3 sym\n6 7 3 sym\n9 12 2 word\n13 14 3 sym\n");
+    doc.lines.InsertAt(7, "(");
+    doc.an->AnalyzeAll();
+    EXPECT_EQ(DumpTokens(*doc.an),
+              "0 3 2 call\n4 5 3 sym\n6 7 3 sym\n7 8 3 sym\n10 13 2 word\n14 15 3 sym\n");
+    doc.lines.SetText("foo * * ( bar (");
+    doc.an->AnalyzeAll();
 
     struct Grammar : IGrammarRule {
         int32_t MatchOldestIndex(const TParserResults& r, std::string_view) const override {

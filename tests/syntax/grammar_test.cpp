@@ -2,6 +2,7 @@
 // hostile grammars, and the lexer binding block rules to grammar rules.
 #include "support/analysis_doc.h"
 #include "syntax/grammar.h"
+#include "syntax/syntax_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,32 @@ TEST(GrammarCompile, RulesBranchesAndItems) {
         {"A = <> <Nope>;", "A! = <>#-1 <Nope>#-1"},
     };
     for (const auto& c : cases) EXPECT_EQ(Compiled(c.text), c.rules) << c.text;
+}
+
+// Deep nesting ends the compilation with the rules before it, as any rule that does not parse;
+// also inside a lexer library file.
+TEST(GrammarCompile, DeepNestingFailsInsteadOfOverflowingTheStack) {
+    const auto nested = [](int depth) {
+        return std::string(size_t(depth), '(') + "'a'" + std::string(size_t(depth), ')');
+    };
+    EXPECT_EQ(Compiled("A = " + nested(3) + ";"), "A = ( ( ( 'a')))");
+    EXPECT_EQ(Compiled("A = 'a'; B = " + nested(500) + ";").size(),
+              std::string("A = 'a'; B =").size() + 500 * 3 + 4);
+    EXPECT_EQ(Compiled("A = 'a'; B = " + nested(501) + "; C = 'c';"), "A = 'a'");
+    EXPECT_EQ(Compiled("A = 'a'; B = " + nested(100000) + ";"), "A = 'a'");
+    EXPECT_EQ(Compiled("A = 'a'; B = " + std::string(100000, '(')), "A = 'a'");
+
+    TSyntaxManager library;
+    library.LoadFromText("object m: TSyntaxManager\r\n"
+                         "  object L: TLibSyntAnalyzer\r\n"
+                         "    LexerName = 'Deep'\r\n"
+                         "    Gramma.Gramma = 'R = " +
+                         std::string(30000, '(') + "'#39'x'#39'" + std::string(30000, ')') +
+                         ";'\r\n"
+                         "  end\r\n"
+                         "end\r\n");
+    ASSERT_EQ(library.LexerCount(), 1);
+    EXPECT_EQ(library.Lexers(0).Gramma().RuleCount(), 0);
 }
 
 TEST(GrammarCompile, SpecialRulesLookupAndTypeNames) {

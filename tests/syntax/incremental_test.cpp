@@ -34,7 +34,6 @@ TEST_P(Incremental, RandomEditsEndAsAFreshAnalysis) {
 
     test::ManualScheduler scheduler;
     std::mt19937 rng(1234);
-    int compared = 0, rounds = 0;
     for (int round = 0; round < 60; ++round) {
         test::Doc doc(lexer, text, &scheduler);
         doc.an->MaxSliceTokens = 1 + int32_t(rng() % 40);
@@ -68,14 +67,10 @@ TEST_P(Incremental, RandomEditsEndAsAFreshAnalysis) {
         ASSERT_TRUE(doc.an->IsFinished());
         test::Doc fresh(lexer, doc.lines.Text());
         fresh.an->AnalyzeAll();
-        ++rounds;
-        // Marks that block rules gave to tokens before an edit stay with them; where they
-        // agree with the fresh analysis everything else must too.
-        if (test::DumpTokens(*doc.an) != test::DumpTokens(*fresh.an)) continue;
-        ++compared;
+        // Marks that block rules gave to earlier tokens go with the tokens that made them,
+        // so every round ends exactly as a fresh analysis.
         ASSERT_EQ(test::DumpAll(*doc.an), test::DumpAll(*fresh.an)) << "round " << round;
     }
-    EXPECT_GE(compared, rounds / 2) << "too few rounds were comparable";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -463,6 +463,63 @@ TEST(RangeCollection, NestedRangesGoToLaterLayers) {
     EXPECT_EQ(tree.RangesAt(5, span), -1);
 }
 
+bool ByStart(const TRange& a, const TRange& b) {
+    return a.StartPos < b.StartPos;
+}
+
+// Layers chosen by the fast path for ranges in start order, and by the scan for the others,
+// are those of trying every layer in turn; a deep nesting takes one layer a level.
+TEST(RangeCollection, LayersAreTheFirstThatTakeTheRange) {
+    std::mt19937 rng(5);
+    for (int round = 0; round < 200; ++round) {
+        std::vector<TRange> input;
+        for (size_t n = 1 + rng() % 40; n > 0; --n) {
+            const int32_t start = int32_t(rng() % 100);
+            input.emplace_back(start, start + int32_t(rng() % 30));
+        }
+        if (round % 2) std::sort(input.begin(), input.end(), ByStart);
+        TRangeCollection<TRange> ranges;
+        std::vector<TRangeList<TRange>> expected;
+        for (const TRange& r : input) {
+            ranges.Add(r);
+            bool placed = false;
+            for (TRangeList<TRange>& layer : expected)
+                if ((placed = layer.TryInsert(r))) break;
+            if (!placed) expected.emplace_back(false).Add(r);
+        }
+        ASSERT_EQ(ranges.Count(), int32_t(expected.size())) << "round " << round;
+        for (int32_t i = 0; i < ranges.Count(); ++i)
+            ASSERT_EQ(Ranges(ranges.Layers(i)), Ranges(expected[size_t(i)])) << "round " << round;
+    }
+
+    constexpr int32_t kDepth = 100000;
+    TRangeCollection<TRange> deep;
+    for (int32_t i = 0; i < kDepth; ++i) deep.Add(TRange(i, 2 * kDepth - i));
+    deep.Add(TRange(2 * kDepth, 2 * kDepth + 1)); // after all of them: the first layer
+    ASSERT_EQ(deep.Count(), kDepth);
+    EXPECT_EQ(Ranges(deep.Layers(0)),
+              (std::vector<TRange>{{0, 2 * kDepth}, {2 * kDepth, 2 * kDepth + 1}}));
+    std::vector<TRange> found;
+    deep.RangesAt(kDepth - 1, found);
+    EXPECT_EQ(found.size(), size_t(kDepth));
+    // The bounds of nested ranges in the order a publication adds them: each start and end
+    // goes between the starts and the ends already there.
+    deep.Clear();
+    for (int32_t i = 0; i < kDepth; ++i) {
+        deep.Add(TRange(i, i + 1));
+        deep.Add(TRange(2 * kDepth - 1 - i, 2 * kDepth - i));
+    }
+    ASSERT_EQ(deep.Count(), 1);
+    const TRangeList<TRange>& bounds = deep.Layers(0);
+    ASSERT_EQ(bounds.Count(), 2 * kDepth);
+    for (int32_t i = 0; i < 2 * kDepth; ++i) ASSERT_EQ(bounds.Items(i), TRange(i, i + 1));
+    EXPECT_TRUE(deep.IsValid());
+    deep.Clear();
+    deep.Add(TRange(5, 6));
+    deep.Add(TRange(0, 1)); // before the last start: the scan
+    EXPECT_EQ(deep.Count(), 1);
+}
+
 bool ByBounds(const TRange& a, const TRange& b) {
     return a.StartPos != b.StartPos ? a.StartPos < b.StartPos : a.EndPos < b.EndPos;
 }

@@ -2,12 +2,14 @@
 #include "syntax/syntax_manager.h"
 
 #include "syntax/text_form.h"
+#include "text/line_store.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sys/stat.h>
 
 namespace kalvet {
 namespace {
@@ -318,6 +320,47 @@ TEST(SyntaxManager, ReaderNotationsAndErrors) {
     EXPECT_THROW(manager.LoadFromText("object R: TSyntaxManager\n  Tag = 'x"), ETextFormError);
 }
 
+// Numbers that 32 bits cannot hold are refused, each reported with its line and column, and
+// leave the property as it was; numbers that fit, signed or not where the type allows, load.
+TEST(SyntaxManager, NumbersBeyond32BitsAreReportedWhereTheyStand) {
+    const std::string text = "object R: TSyntaxManager\n"
+                             "  object Lex: TLibSyntAnalyzer\n"
+                             "    Tag = -2147483649\n"
+                             "    Formats = <\n"
+                             "      item\n"
+                             "        DisplayName = 'Default'\n"
+                             "        Font.Height = 99999999999\n"
+                             "        Font.Color = 4294967296\n"
+                             "        BgColor = 4294967295\n"
+                             "      end>\n"
+                             "  end\n"
+                             "end\n";
+    TSyntaxManager manager, plain;
+    manager.LoadFromText(text);
+    std::string fits = text;
+    const std::pair<std::string, std::string> nearest[] = {
+        {"-2147483649", "-2147483648"}, {"99999999999", "-13"}, {"4294967296", "0"}};
+    for (const auto& [from, to] : nearest) fits.replace(fits.find(from), from.size(), to);
+    plain.LoadFromText(fits);
+    ASSERT_TRUE(plain.SkippedProperties().empty());
+    EXPECT_EQ(plain.Lexers(0).Tag, INT32_MIN);
+    ASSERT_EQ(manager.LexerCount(), 1);
+    EXPECT_EQ(manager.SkippedProperties(),
+              (std::vector<std::string>{"Line 3, column 5: Tag: Integer out of range",
+                                        "Line 7, column 9: Font.Height: Integer out of range",
+                                        "Line 8, column 9: Font.Color: Integer out of range"}));
+    const TLibSyntAnalyzer& lex = manager.Lexers(0);
+    // What a lexer without those lines has.
+    TSyntaxManager bare;
+    bare.LoadFromText("object R: TSyntaxManager\n  object Lex: TLibSyntAnalyzer\n    Formats = <\n"
+                      "      item\n        DisplayName = 'Default'\n      end>\n  end\nend\n");
+    const TSyntaxFormat& base = bare.Lexers(0).Formats().Items(0);
+    EXPECT_EQ(lex.Tag, 0);
+    EXPECT_EQ(lex.Formats().Items(0).Font().Height(), base.Font().Height());
+    EXPECT_EQ(lex.Formats().Items(0).Font().Color(), base.Font().Color());
+    EXPECT_EQ(uint32_t(lex.Formats().Items(0).BgColor()), 4294967295u);
+}
+
 TEST(SyntaxManager, ObsoleteDefaultStyleBecomesAFirstStyle) {
     TSyntaxManager manager;
     manager.LoadFromText("object R: TSyntaxManager\n"
@@ -356,6 +399,12 @@ TEST(SyntaxManager, FilesAndModified) {
     EXPECT_TRUE(other.Modified());
     fs::remove(file);
     EXPECT_THROW(other.LoadFromFile(file.string()), std::runtime_error);
+    // A pipe named as the library is refused at once, not waited on or read without end.
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    other.AddLexer("Kept");
+    EXPECT_THROW(other.LoadFromFile(file.string()), EFileError);
+    EXPECT_EQ(other.LexerCount(), 1);
+    fs::remove(file);
 }
 
 } // namespace

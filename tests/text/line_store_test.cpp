@@ -11,6 +11,7 @@
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace kalvet {
@@ -315,7 +316,8 @@ TEST(LineStore, LoadDetectsMarksAndBreaks) {
         {"\xFF\xFE", 1, 0, "", 0},
         {"\xFF\xFE"
          "a\0b"s,
-         1, 0, "a", 0}, // odd last byte dropped
+         1, 0, "a", 1}, // odd last byte dropped, counted as lost
+        {"\xFE\xFF\0a\0"s, 2, 0, "a", 1},
         {"\xFE\xFF\0a\0\r\0\n\x01\x05"s, 2, 0, "a\r\n\xB9", 0},
         {"\xEF\xBB\xBFza\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87", 3, 0, "za\xBF\xF3\xB3\xE6", 0},
         {"za\xC5\xBC", 0, 0, "za\xC5\xBC", 0}, // UTF-8 without a mark is ANSI
@@ -503,6 +505,28 @@ TEST_F(LineStoreFiles, SaveIntoMissingFolderAndLoadErrors) {
     EXPECT_THROW(s.LoadFromFile((dir / "missing.txt").string()), EFileError);
     EXPECT_THROW(s.LoadFromFile(dir.string()), EFileError);
     EXPECT_EQ(s.Text(), "x");
+}
+
+// A pipe or a device has no end: loading one is refused at once instead of waiting for a
+// writer or reading until the memory runs out.
+TEST_F(LineStoreFiles, SpecialFilesAreNotLoaded) {
+    const fs::path fifo = dir / "pipe", zero = dir / "zero";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::vector<fs::path> specials = {fifo};
+    if (::mknod(zero.c_str(), S_IFCHR | 0666, ::makedev(1, 5)) == 0) specials.push_back(zero);
+    for (const fs::path& p : specials) {
+        TSyntMemoStrings s;
+        s.SetText("x");
+        try {
+            s.LoadFromFile(p.string());
+            ADD_FAILURE() << p << " loaded";
+        } catch (const EFileError& e) {
+            EXPECT_NE(std::string(e.what()).find("Not a regular file"), std::string::npos)
+                << e.what();
+        }
+        EXPECT_EQ(s.Text(), "x");
+        EXPECT_THROW((void)ReadWholeFile(p.string()), EFileError);
+    }
 }
 
 } // namespace

@@ -194,9 +194,6 @@ void TCustomSyntaxMemo::SetCaretPos(TPoint pos) {
     pos.X = std::max(pos.X, 0);
     pos.Y = std::max(pos.Y, 0);
     if (lines.Count() > 0 && pos.Y >= lines.Count()) pos.Y = lines.Count() - 1;
-    // Free space right of the text ends somewhere: typing there pads the line, and a caret
-    // sent millions of columns out would make that padding exhaust memory.
-    constexpr int32_t kMaxFreeColumn = 1 << 20;
     pos.X = std::min(pos.X, std::max(lines.LineLength(pos.Y), kMaxFreeColumn));
     if (HasOption(soKeepCaretInText)) pos.X = std::min(pos.X, lines.LineLength(pos.Y));
     const bool extending = (KeySelecting || MouseSelecting) && !HasOption(soDisableSelection);

@@ -20,6 +20,11 @@ int32_t LeadingBlanks(std::string_view s) {
     return n;
 }
 
+// A line that indenting passes over: only characters up to the space, as LeadingBlanks counts.
+bool AllBlank(std::string_view s) {
+    return LeadingBlanks(s) == int32_t(s.size());
+}
+
 // Word-deletion classes: 1 word character, 2 other visible character, 0 blank or control.
 int WordClass(char c) {
     if (IsWordChar(c)) return 1;
@@ -305,7 +310,7 @@ void TCustomSyntaxMemo::IndentLines(int32_t firstLine, int32_t lastLine, int32_t
     if (delta < 0) {
         int32_t least = INT32_MAX;
         for (int32_t y = firstLine; y <= lastLine; ++y)
-            if (!IsBlankText(lineText(y))) least = std::min(least, LeadingBlanks(lineText(y)));
+            if (!AllBlank(lineText(y))) least = std::min(least, LeadingBlanks(lineText(y)));
         if (least == INT32_MAX) return;
         delta = -std::min(-delta, least);
         if (delta == 0) return;
@@ -322,7 +327,7 @@ void TCustomSyntaxMemo::IndentLines(int32_t firstLine, int32_t lastLine, int32_t
     TUpdateGuard update(*this);
     std::vector<TTextEdit> edits;
     for (int32_t y = lastLine; y >= firstLine; --y) {
-        if (IsBlankText(lineText(y))) continue;
+        if (AllBlank(lineText(y))) continue;
         const int32_t start = lines.LineStart(y);
         int32_t d = delta;
         if (delta > 0) {
@@ -380,7 +385,8 @@ void TCustomSyntaxMemo::ConvertTabsToSpaces(int32_t first, int32_t last) {
     for (int32_t p = last - 1; p >= first; --p) {
         if (lines.CharAt(p) != '\t' || !CanDeleteText(p, 1)) continue;
         const int32_t col = CaretToVisual(lines.OffsetToPos(p));
-        edits.push_back({p, 1, std::string(size_t(FTabList.NextTabStop(col) - col), ' ')});
+        const int32_t stop = std::min(FTabList.NextTabStop(col), std::max(col + 1, kMaxFreeColumn));
+        edits.push_back({p, 1, std::string(size_t(stop - col), ' ')});
     }
     ApplyEditsWithUndo(edits);
 }
@@ -500,6 +506,7 @@ void TCustomSyntaxMemo::TabKey() {
             }
         }
     }
+    target = std::min(target, std::max(s, kMaxFreeColumn));
     if (FCaretPos.Y < lines.Count() && FCaretPos.X < lines.LineLength(FCaretPos.Y))
         InsertText(std::string(size_t(target - s), ' '));
     else

@@ -34,7 +34,8 @@ int32_t TTabList::NextTabStop(int32_t column) const {
     const int32_t last = FStops.back();
     int32_t step = FStops.size() > 1 ? last - FStops[FStops.size() - 2] : last;
     if (step <= 0) step = 1;
-    return last + step * ((column - last) / step + 1);
+    const int64_t next = int64_t(last) + int64_t(step) * ((int64_t(column) - last) / step + 1);
+    return int32_t(std::min<int64_t>(next, INT32_MAX));
 }
 
 std::string TTabList::AsString() const {

@@ -68,6 +68,11 @@ struct TRect {
     friend bool operator==(const TRect&, const TRect&) = default;
 };
 
+// Free space right of the text ends somewhere: the caret goes no further, and nothing that
+// pads to a column (a tab in spaces, an indent) reaches past it, so that a column millions
+// out cannot make the padding exhaust memory.
+constexpr int32_t kMaxFreeColumn = 1 << 20;
+
 // Ascending distinct tab-stop columns.
 class TTabList final : public TPersistent {
 public:
@@ -79,7 +84,7 @@ public:
     void Add(int32_t stop);
     void Clear() { FStops.clear(); }
     // The first stop greater than column; past the last stop they continue with the step
-    // between the last two (or the last stop itself when there is one).
+    // between the last two (or the last stop itself when there is one); at most INT32_MAX.
     [[nodiscard]] int32_t NextTabStop(int32_t column) const;
     [[nodiscard]] std::string AsString() const;
     // Every maximal run of digits is one stop; throws on a duplicate (stops read so far stay).
