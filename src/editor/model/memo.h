@@ -28,6 +28,7 @@ namespace kalvet {
 // Optional contracts of components attached with AddClient.
 // An input client is offered every key-down shortcut first (TakeKey; true claims it).
 using IMemoInputClient = IKeyInputClient;
+class TGutterObjectList;
 class IMemoCaretClient {
 public:
     virtual ~IMemoCaretClient() = default;
@@ -214,6 +215,7 @@ public:
     [[nodiscard]] TFont& Font() { return FFont; }
     [[nodiscard]] TGutter& Gutter() { return FGutter; }
     [[nodiscard]] TLineNumbers& LineNumbers() { return FLineNumbers; }
+    [[nodiscard]] TLineStateDisplay& LineStateDisplay() { return FLineStateDisplay; }
     [[nodiscard]] TSyntKeyMapping* KeyMapping() const { return FKeys.KeyMapping(); }
     void SetKeyMapping(TSyntKeyMapping* mapping) { FKeys.SetKeyMapping(mapping); }
 
@@ -230,6 +232,13 @@ public:
     std::function<void(TCustomSyntaxMemo&)> OnFinishAnalysis;
     // Extra style entries at an offset (user-defined protection or colouring).
     std::function<void(TCustomSyntaxMemo&, int32_t pos, std::vector<TStyleEntry>&)> OnGetStyleEntry;
+    // Gutter: extra objects of a line, clicks no object took, and the number text of a line.
+    std::function<void(TCustomSyntaxMemo&, int32_t line, TGutterObjectList& list)> OnGetGutterImage;
+    std::function<void(TCustomSyntaxMemo&, int32_t line, TMouseButton button, TShiftState shift,
+                       TPoint xy)>
+        OnGutterClick;
+    std::function<void(TLineNumbers& sender, int32_t line, std::string& numberStr)>
+        OnGetLineNumberStr;
 
     // Structural invariants (selection inside the text, bookmarks on their lines, undo
     // position within the history); tests call it after every step.
@@ -329,6 +338,7 @@ private:
     TFont FFont{TFontData{}};
     TGutter FGutter;
     TLineNumbers FLineNumbers;
+    TLineStateDisplay FLineStateDisplay;
 
     std::vector<std::unique_ptr<TBookmark>> FBookmarks;
     std::vector<TMarker> FMarkers;
