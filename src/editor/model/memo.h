@@ -8,6 +8,7 @@
 #include "editor/model/gutter.h"
 #include "editor/model/layout.h"
 #include "editor/model/memo_types.h"
+#include "editor/model/paint_styles.h"
 #include "platform/scheduler.h"
 #include "settings/component.h"
 #include "settings/font.h"
@@ -42,6 +43,8 @@ public:
     // scheduler drives idle analysis and may be nullptr (analysis on demand only).
     explicit TCustomSyntaxMemo(TComponent* owner = nullptr, IScheduler* scheduler = nullptr);
     ~TCustomSyntaxMemo() override;
+    // The painter reads the style entries at a line break.
+    friend class TMemoPainter;
 
     static const TClassInfo& StaticClassInfo();
     [[nodiscard]] const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
@@ -233,6 +236,11 @@ public:
     [[nodiscard]] TGutter& Gutter() { return FGutter; }
     [[nodiscard]] TLineNumbers& LineNumbers() { return FLineNumbers; }
     [[nodiscard]] TLineStateDisplay& LineStateDisplay() { return FLineStateDisplay; }
+    [[nodiscard]] TDefaultStyles& DefaultStyles() { return FDefaultStyles; }
+    [[nodiscard]] TNonPrinted& NonPrinted() { return FNonPrinted; }
+    TEditCharCase CharCase = ecNormal; // display only
+    TColor StaplePenColor = clGray;
+    int32_t StaplePenWidth = 1;
     [[nodiscard]] TSyntKeyMapping* KeyMapping() const { return FKeys.KeyMapping(); }
     void SetKeyMapping(TSyntKeyMapping* mapping) { FKeys.SetKeyMapping(mapping); }
 
@@ -256,6 +264,15 @@ public:
         OnGutterClick;
     std::function<void(TLineNumbers& sender, int32_t line, std::string& numberStr)>
         OnGetLineNumberStr;
+    // Painting: each drawn segment (character index in the line and line index, characters),
+    // each line before and after drawing, and the line colours of a line.
+    std::function<void(TCustomSyntaxMemo&, const TRect&, TPoint textPos, int32_t charCount)>
+        OnDrawToken;
+    std::function<void(TCustomSyntaxMemo&, const TRect&, int32_t line)> OnBeforeLineDraw;
+    std::function<void(TCustomSyntaxMemo&, const TRect&, int32_t line)> OnAfterLineDraw;
+    std::function<void(TCustomSyntaxMemo&, int32_t line, bool& selected, TColor& bgColor,
+                       TColor& frColor)>
+        OnLineHighLight;
 
     // Structural invariants (selection inside the text, bookmarks on their lines, undo
     // position within the history); tests call it after every step.
@@ -367,6 +384,8 @@ private:
     TGutter FGutter;
     TLineNumbers FLineNumbers;
     TLineStateDisplay FLineStateDisplay;
+    TDefaultStyles FDefaultStyles;
+    TNonPrinted FNonPrinted;
 
     std::vector<std::unique_ptr<TBookmark>> FBookmarks;
     std::vector<TMarker> FMarkers;
