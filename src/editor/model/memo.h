@@ -300,7 +300,10 @@ private:
     // Character range [from, to) of the column block on a line.
     void BlockPartOfLine(int32_t line, int32_t& from, int32_t& to) const;
     void PlaceCaretQuietly(int32_t offset);
-    void CollectStyles(int32_t pos, std::vector<TStyleEntry>& list, int32_t* next);
+    // Style entries at pos from the sources in mask (2 ranges, 4 tokens, 8 dynamic
+    // highlights, 0x20 OnGetStyleEntry); *next: the next offset where they may change.
+    void CollectStyles(int32_t pos, std::vector<TStyleEntry>& list, int32_t* next,
+                       uint32_t mask = 255);
     [[nodiscard]] bool HasReadOnlyStyle(const std::vector<TStyleEntry>& list) const;
     [[nodiscard]] bool MayHaveReadOnlyStyles() const;
     [[nodiscard]] int32_t UndoPosition() const {

@@ -441,7 +441,7 @@ void TMemoPainter::PaintLine(TCanvas& canvas, int32_t line, int32_t top, const T
     s.SearchMark = Usable(lexer ? lexer->SearchMatch() : nullptr, defaults.SearchMark());
     s.CurrentLine = Usable(lexer ? lexer->CurrentLine() : nullptr, defaults.CurrentLine());
     s.Colors.CaretLine = target.OwnWindow && FMemo.CaretPos().Y == line;
-    FMemo.CollectStyles(s.LineStart + s.FullLength, s.LineEndEntries, nullptr);
+    FMemo.CollectStyles(s.LineStart + s.FullLength, s.LineEndEntries, nullptr, s.Mask);
 
     // Line highlight attributes: the analysis's, then the gutter objects' and the event's.
     if (TClientSyntAnalyzer* a = FMemo.SyntObj();
@@ -499,6 +499,7 @@ void TMemoPainter::PaintLine(TCanvas& canvas, int32_t line, int32_t top, const T
         styles.CurrentLine = s.CurrentLine;
         styles.CollapseMark = &defaults.CollapseMark();
         styles.ShowSelection = s.ShowSelection;
+        styles.SourceMask = s.Mask;
         pass.SetStyles(styles);
         TDrawSink sink(FMemo, canvas, s, rows, pass.BaseStyle());
         pass.Run(request, sink);
