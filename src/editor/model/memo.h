@@ -191,6 +191,7 @@ public:
     void ExpandAll();
     // A Manual range over the lines of a stream selection of at least two lines.
     bool CollapseSelection();
+    [[nodiscard]] bool CanCollapseSelection() const;
     // -3 outside the text or nothing, 1 collapsed here, else the analysis's fold state.
     [[nodiscard]] int32_t CollapseState(int32_t line) const;
     // Expands every collapsed range that hides the line.
@@ -320,11 +321,15 @@ private:
     void RestoreText(int32_t pos, int32_t count, const std::string& text);
     // Applies a batch of edits (see TSyntMemoStrings::ApplyEdits) with one undo record each.
     void ApplyEditsWithUndo(const std::vector<TTextEdit>& edits);
-    // Editing commands and movement commands (grouped by source file).
-    bool ExecEditCommand(int32_t command, const TCommandData& data, bool& known);
-    bool EditCommandEnabled(int32_t command, const TCommandData& data, bool& known);
-    bool ExecMoveCommand(int32_t command, const TCommandData& data);
-    bool SmartCaretMove(int32_t command);
+    // The command table (memo_commands.cpp): the entry of a command number, the selection
+    // variants of a movement sharing the movement's entry; nullptr for an unknown number.
+    struct TCommandEntry;
+    [[nodiscard]] static const TCommandEntry* FindCommandEntry(int32_t command);
+    // A movement command or one of its selection variants, with the entry of its movement.
+    bool MoveCaret(int32_t command, const TCommandData& data, const TCommandEntry& entry);
+    void MoveCaretValid(TPoint pos, bool forward);
+    [[nodiscard]] int32_t PageRows();
+    bool SmartCaretMove(int32_t move);
     void TypeChar(char c);
     void TabKey();
     void NewLine(bool keepCaret);
@@ -347,9 +352,6 @@ private:
                                   int32_t& last) const;
     void CollapsedChanged(int32_t line, bool moveCaret);
     void ResyncCollapsed();
-    // The scroll and fold commands (311-322, 520-526); known is false for other commands.
-    bool ExecLayoutCommand(int32_t command, bool& known);
-    [[nodiscard]] bool LayoutCommandEnabled(int32_t command, bool& known);
 
     TSyntMemoStrings FOwnLines;
     TSyntMemoStrings* FLinesRef = &FOwnLines;
