@@ -21,7 +21,10 @@ public:
     // Forgets the operations and the recorded state: the next settings are recorded again.
     void Clear() {
         FOps.clear();
-        FPen = FBrush = FFont = FClip = std::nullopt;
+        FPen.reset();
+        FBrush.reset();
+        FFont.reset();
+        FClip.reset();
     }
 
     void SetPen(TColor color, int32_t width, TPenStyle style) override;

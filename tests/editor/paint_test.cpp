@@ -1,6 +1,7 @@
 // Painting lines on the recording canvas (cells of 8 x 16 pixels, no gutter unless a test
 // shows it): the order in which styles combine, the three selection shapes, hidden
 // characters, captions, long segments, markers, the margin, events and source masks.
+#include "editor/model/gutter_images.h"
 #include "editor/model/memo.h"
 #include "editor/model/memo_paint.h"
 #include "platform/recording_canvas.h"
@@ -172,8 +173,7 @@ TEST(Paint, CollapsedCaptionAndSeparator) {
     ASSERT_TRUE(p.memo.CollapseSelection()); // a manual range without caption
     p.memo.SetSelection(14, 0);
     auto ops = p.Line(0);
-    EXPECT_EQ(Paint::DrawnWith(ops, "..."),
-              "brush clWindow | font \"Courier New\" -13 - clSilver");
+    EXPECT_EQ(Paint::DrawnWith(ops, "..."), "brush clWindow | font \"Courier New\" -13 - clSilver");
     EXPECT_TRUE(Paint::Has(ops, "pen clSilver 1 0")); // its frame
     p.memo.CollapseStyle = csLineSeparator;
     p.memo.Layout().InvalidateLayout();
@@ -222,6 +222,68 @@ TEST(Paint, MarginMarkersEventsAndCase) {
     p.memo.LineSpacing = 3;
     ops = p.Line(1);
     EXPECT_TRUE(Paint::Has(ops, "fill 34,16,400,35"));
+}
+
+TEST(Paint, BordersFrameTheirEntry) {
+    Paint p("int x;\n");
+    for (int side = 0; side < 4; ++side) {
+        p.keyword->SetBorderTypes(side, TBorderLineType::blSolid);
+        p.keyword->SetBorderColors(side, clRed);
+    }
+    auto ops = p.Line(0);
+    const std::vector<std::string> frame = {"pen clRed 1 0", "move 2,0",  "line 2,16",
+                                            "move 2,0",      "line 26,0", "move 25,0",
+                                            "line 25,16",    "move 2,15", "line 26,15"};
+    auto at = std::search(ops.begin(), ops.end(), frame.begin(), frame.end());
+    EXPECT_NE(at, ops.end());
+    // A multi-line frame over two lines: no bottom on the first, no top on the second.
+    p.keyword->SetBorderTypes(1, TBorderLineType::blNone);
+    p.keyword->SetBorderTypes(3, TBorderLineType::blNone);
+    TSyntaxFormat& block = p.lexer.Formats().Add();
+    block.SetMultiLineBorder(true);
+    block.SetBorderTypes(1, TBorderLineType::blSolid);
+    block.SetBorderTypes(3, TBorderLineType::blSolid);
+    block.SetBorderColors(1, clGreen);
+    block.SetBorderColors(3, clGreen);
+    p.memo.Lines().SetText("ab\ncd\n");
+    p.memo.OnGetStyleEntry = [&](TCustomSyntaxMemo&, int32_t pos, std::vector<TStyleEntry>& l) {
+        if (pos < 5) l.push_back({0, 5, &block, 0});
+    };
+    ops = p.Line(0);
+    EXPECT_TRUE(Paint::Has(ops, "line 18,0"));
+    EXPECT_FALSE(Paint::Has(ops, "line 18,15"));
+    ops = p.Line(1);
+    EXPECT_FALSE(Paint::Has(ops, "line 18,16"));
+    EXPECT_TRUE(Paint::Has(ops, "line 18,31"));
+}
+
+TEST(Paint, GutterPressesToggleFoldsOrReachTheEditor) {
+    Paint p("one\ntwo\nthree\nfour\n", false);
+    p.memo.Gutter().Visible = true;
+    p.memo.SetSelection(0, 9);
+    ASSERT_TRUE(p.memo.CollapseSelection());
+    std::vector<int32_t> clicked;
+    p.memo.OnGutterClick = [&](TCustomSyntaxMemo&, int32_t line, TMouseButton, TShiftState,
+                               TPoint) { clicked.push_back(line); };
+    TImageList images("img", 10, 10);
+    images.Add(std::vector<uint32_t>(100, 0xFF000000u));
+    p.memo.Gutter().Images = &images;
+    p.memo.SetCaretPos({0, 3});
+    p.memo.ToggleBookmark(4);
+    p.memo.Bookmarks().back()->ImageIndex = 0;
+    p.memo.Bookmarks().back()->Hint = "Znacznik 4";
+    // Line 3 shows on the second row while lines 1 and 2 are hidden.
+    EXPECT_EQ(GutterHintAt(p.memo, p.canvas, 5, 20).Text, "Znacznik 4");
+    EXPECT_EQ(GutterHintAt(p.memo, p.canvas, 25, 20).Text, "");
+    const TGutterHint collapsed = GutterHintAt(p.memo, p.canvas, 20, 5); // the "+" button
+    EXPECT_TRUE(collapsed.Collapsed);
+    EXPECT_EQ(collapsed.Line, 0);
+    EXPECT_TRUE(GutterMouseDown(p.memo, p.canvas, 5, 5, mbLeft, 0));
+    EXPECT_EQ(clicked, std::vector<int32_t>{0});
+    EXPECT_EQ(p.memo.CollapsedRanges().Count(), 1);
+    EXPECT_TRUE(GutterMouseDown(p.memo, p.canvas, 20, 5, mbLeft, 0));
+    EXPECT_EQ(p.memo.CollapsedRanges().Count(), 0);
+    EXPECT_EQ(clicked.size(), 1u);
 }
 
 TEST(Paint, SourceMasks) {

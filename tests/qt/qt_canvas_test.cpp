@@ -96,7 +96,8 @@ TEST(QtCanvas, CodePageTextIsDrawnAsItsUnicodeCharacters) {
         QPainter p(&b.image);
         p.setFont(ToQFont(font));
         p.setPen(Qt::black);
-        p.drawText(QPointF(2, 2 + QFontMetricsF(ToQFont(font)).ascent()), QString::fromUtf8("ąćóś"));
+        p.drawText(QPointF(2, 2 + QFontMetricsF(ToQFont(font)).ascent()),
+                   QString::fromUtf8("ąćóś"));
     }
     EXPECT_EQ(a.image, b.image);
     EXPECT_NE(a.image, Surface().image); // something was drawn

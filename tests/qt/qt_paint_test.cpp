@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -32,7 +33,12 @@ int Distance(QRgb a, QRgb b) {
            std::abs(qBlue(a) - qBlue(b));
 }
 
-struct Painted {
+// Made first, so that the palette below is the application's.
+struct AppFirst {
+    AppFirst() { EnsureApp(); }
+};
+
+struct Painted : AppFirst {
     TSyntaxManager library;
     TSyntaxMemo memo;
     TQtTextMetrics metrics;
@@ -40,7 +46,6 @@ struct Painted {
     QImage image{700, 480, QImage::Format_RGB32};
 
     Painted() {
-        EnsureApp();
         library.LoadFromText(BuiltinLexerLibrary());
         std::ifstream in(std::string(KALVET_TEST_DATA) + "/lexers/05_cpp.cpp", std::ios::binary);
         memo.Lines().SetText(std::string(std::istreambuf_iterator<char>(in), {}));
@@ -112,8 +117,8 @@ TEST(QtPaint, KeywordSelectionAndLineNumberPixels) {
     EXPECT_NE(p.image.pixel(sel.left(), sel.top()), p.palette.color(QPalette::Highlight).rgb());
     EXPECT_EQ(p.memo.SelLength(), 4);
 
-    // Line 1 ("/* A block comment"): its number is drawn in the gutter on the button face.
-    const int32_t top = p.memo.Layout().LineTop(1), bottom = p.memo.Layout().LineBottom(1);
+    // Line 3 ("#include <cstdint>"): its number is drawn in the gutter on the button face.
+    const int32_t top = p.memo.Layout().LineTop(3), bottom = p.memo.Layout().LineBottom(3);
     int dark = 0;
     for (int y = top; y < bottom; ++y)
         for (int x = 0; x < 20; ++x) dark += qGray(p.image.pixel(x, y)) < 100;
@@ -122,35 +127,27 @@ TEST(QtPaint, KeywordSelectionAndLineNumberPixels) {
 }
 
 TEST(QtPaint, CaretPixelsSitAtTheGlyphBoundariesDrawn) {
-    // A proportional font: the line drawn as one run equals its characters drawn one by one
-    // at the pixels the layout gives their caret positions.
+    // A proportional font: the x the layout gives each caret position is the boundary Qt's
+    // text layout draws between the glyphs of the run (as the painter draws it).
     Painted p;
     TFontData font;
     font.Name = "Arial";
     font.Height = -13;
     p.memo.Font().SetData(font);
     p.memo.SetSyntaxAnalyzer(nullptr);
-    const std::string text = "WiWiWi iiWW.,;ml";
+    const std::string text = "WiWiWi iiWW.,;ml Tak, \xB3\xF3"
+                             "d\xBC!";
     p.memo.Lines().SetText(text + "\n");
     p.memo.Layout().InvalidateLayout();
-    p.Paint();
-    const QRect row = p.Cell(0, 0, int32_t(text.size()));
-    QImage single = p.image.copy();
-    {
-        QPainter painter(&single);
-        TQtCanvas canvas(painter, p.palette);
-        canvas.SetBrush(clWindow);
-        canvas.FillRect({row.left(), row.top(), row.right() + 1, row.bottom() + 1});
-        canvas.SetFont(font);
-        canvas.SetBrush(clNone);
-        for (int32_t x = 0; x < int32_t(text.size()); ++x) {
-            const QRect c = p.Cell(0, x, 1);
-            canvas.TextRect({c.left(), c.top(), c.right() + 1, c.bottom() + 1}, c.left(),
-                            std::string_view(text).substr(size_t(x), 1), TTextLayout::tlCenter);
-        }
-    }
-    EXPECT_EQ(single.copy(row), p.image.copy(row));
-    EXPECT_GT(row.width(), 60);
+    QTextLayout layout(AnsiToQString(text), ToQFont(font));
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const int32_t x0 = p.memo.Layout().PosToPixel({0, 0}).X;
+    for (int32_t x = 0; x <= int32_t(text.size()); ++x)
+        EXPECT_EQ(p.memo.Layout().PosToPixel({x, 0}).X - x0, layout.lineAt(0).cursorToX(x))
+            << "caret position " << x;
+    EXPECT_GT(p.memo.Layout().PosToPixel({int32_t(text.size()), 0}).X - x0, 100);
 }
 
 } // namespace

@@ -232,12 +232,15 @@ private:
 
     void SegmentBorders(const TLineSegment& s, const TRect& cell) {
         const int32_t from = F.LineStart + s.Start, to = F.LineStart + s.End;
-        const int32_t lineEnd = F.LineStart + F.FullLength;
+        const TSyntMemoStrings& lines = FMemo.Lines();
+        const int32_t nextLine =
+            F.Line + 1 < lines.Count() ? lines.LineStart(F.Line + 1) : lines.TextLength();
         for (const TStyleEntry& e : s.Entries) {
             if (!HasBorders(e.Style) || (e.Dynamic != 0 && !(F.Mask & 8))) continue;
+            // A multi-line frame has its top on the entry's first line, its bottom on its last.
             const bool multi = e.Style->MultiLineBorder();
             const bool top = !multi || e.StartPos >= F.LineStart;
-            const bool bottom = !multi || e.EndPos <= lineEnd + 2;
+            const bool bottom = !multi || e.EndPos <= nextLine;
             DrawBorders(FCanvas, *e.Style, cell, e.StartPos >= from, e.EndPos <= to, top, bottom);
         }
         if (F.Colors.CaretLine && HasBorders(F.CurrentLine))
@@ -360,10 +363,6 @@ const TSyntaxFormat* Usable(const TSyntaxFormat* lexerStyle, const TSyntaxFormat
     return lexerStyle ? lexerStyle : &fallback;
 }
 
-} // namespace
-
-namespace {
-
 // The gutter line under client pixel y.
 TGutterLine GutterLineAt(TCustomSyntaxMemo& memo, int32_t y) {
     TMemoLayout& layout = memo.Layout();
@@ -381,6 +380,19 @@ TGutterLine GutterLineAt(TCustomSyntaxMemo& memo, int32_t y) {
 bool InFoldButton(TCustomSyntaxMemo& memo, TCanvas& measure, const TGutterLine& gl, int32_t x,
                   int32_t y) {
     return gl.State >= 0 && ExpandButtonRect(memo, measure, gl.Top, gl.Bottom).Contains(x, y);
+}
+
+// The right margin over [top, bottom) when it lies in the text part of the clip.
+void RightMargin(TCustomSyntaxMemo& memo, TCanvas& canvas, int32_t top, int32_t bottom,
+                 const TRect& clip) {
+    TMemoLayout& layout = memo.Layout();
+    const int32_t x =
+        layout.TextAreaLeft() + (memo.RightMargin - layout.ScrollPosX()) * layout.AveCharWidth();
+    if (!memo.ShowRightMargin || x < std::max(clip.Left, layout.TextAreaLeft()) || x >= clip.Right)
+        return;
+    canvas.SetPen(memo.RightMarginColor, 1, TPenStyle::psSolid);
+    canvas.MoveTo(x, top);
+    canvas.LineTo(x, bottom);
 }
 
 } // namespace
@@ -530,13 +542,7 @@ void TMemoPainter::PaintLine(TCanvas& canvas, int32_t line, int32_t top, const T
     if (target.OwnWindow && target.Focused && FMemo.HasOption(soDrawCurLineFocus) &&
         FMemo.CaretPos().Y == line)
         canvas.DrawFocusRect(lineRect);
-    if (FMemo.ShowRightMargin) {
-        const int32_t x = layout.TextAreaLeft() +
-                          (FMemo.RightMargin - layout.ScrollPosX()) * layout.AveCharWidth();
-        canvas.SetPen(FMemo.RightMarginColor, 1, TPenStyle::psSolid);
-        canvas.MoveTo(x, top);
-        canvas.LineTo(x, bottom);
-    }
+    RightMargin(FMemo, canvas, top, bottom, clip);
 }
 
 void TMemoPainter::Paint(TCanvas& canvas, const TRect& clip, const TPaintTarget& target) {
@@ -580,13 +586,7 @@ void TMemoPainter::Paint(TCanvas& canvas, const TRect& clip, const TPaintTarget&
             canvas.SetBrush(FMemo.Color);
             canvas.FillRect({std::max(textLeft, clip.Left), from, clip.Right, clip.Bottom});
         }
-        if (FMemo.ShowRightMargin) {
-            const int32_t x =
-                textLeft + (FMemo.RightMargin - layout.ScrollPosX()) * layout.AveCharWidth();
-            canvas.SetPen(FMemo.RightMarginColor, 1, TPenStyle::psSolid);
-            canvas.MoveTo(x, from);
-            canvas.LineTo(x, clip.Bottom);
-        }
+        RightMargin(FMemo, canvas, from, clip.Bottom, clip);
         if (gutter && clip.Left < g.Width) {
             canvas.SetClipRect(TRect{clip.Left, from, g.Width, clip.Bottom});
             PaintGutterBands(FMemo, canvas, -1, from, clip.Bottom, 0);
