@@ -292,6 +292,7 @@ const TLineInfo& TMemoLayout::LineLayout(int32_t line) {
         return FOutside;
     }
     const int32_t base = CharHeight();
+    if (FBaseHeight == 0) FBaseHeight = base; // nothing was measured before
     if (base != FBaseHeight) {
         // A new base font: every row is measured again.
         InvalidateLayout(true);
@@ -299,6 +300,10 @@ const TLineInfo& TMemoLayout::LineLayout(int32_t line) {
         FBaseHeight = base;
     }
     TLineInfo& info = FInfos[size_t(line)];
+    if (info.Epoch != FEpoch) {
+        info.Epoch = FEpoch;
+        info.DirtyFrom = 0;
+    }
     if (info.Dirty()) LayOut(line, info);
     return info;
 }
@@ -307,6 +312,10 @@ void TMemoLayout::InvalidateLayout(bool all, int32_t fromLine, int32_t toLine) {
     const auto n = int32_t(FInfos.size());
     fromLine = std::max(fromLine, 0);
     toLine = std::min(toLine, n - 1);
+    if (!all && fromLine == 0 && toLine == n - 1) {
+        ++FEpoch; // every entry at once: a new lexer or new styles on a long text
+        return;
+    }
     for (int32_t l = fromLine; l <= toLine; ++l) {
         TLineInfo& info = FInfos[size_t(l)];
         info.DirtyFrom = 0;

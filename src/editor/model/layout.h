@@ -29,6 +29,7 @@ struct TLineInfo {
     int32_t Width = 0; // pixel extent reached by the last layout
     // Characters from this index on changed since the last layout; kClean when laid out.
     int32_t DirtyFrom = 0;
+    uint32_t Epoch = 0;      // the layout's epoch when laid out: older entries are dirty
     uint8_t State = 0;       // 0 unchanged, 1 modified, 2 new
     bool ZeroHeight = false; // one row of height 0 (all characters hidden): no screen row
     bool Laid = false;       // laid out at least once
@@ -179,6 +180,8 @@ private:
     // ScreenRowOf and LineOfScreenRow without walking the lines.
     std::vector<int32_t> FTree;
     bool FTreeValid = false;
+    // Bumped to mark every entry dirty at once (styles changed), keeping their rows.
+    uint32_t FEpoch = 0;
     uint32_t FCollapsedVersion = 0;
     // Rows whose height differs from the character height; while none, rows map to pixels
     // by multiplication.

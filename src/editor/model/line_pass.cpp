@@ -86,6 +86,13 @@ int32_t TLinePass::ResolveStyle(int32_t, int32_t offset, int32_t lineStart, TSeg
 int32_t TLinePass::FindBreak(std::string_view text, int32_t from, int32_t to, int32_t rowStart,
                              int32_t x, int32_t wrapWidth, int32_t column, const TFontData& font,
                              bool& passedBlank) {
+    if (!FWidthsValid || !(FWidthsFont == font)) {
+        // Widths of all 256 characters of the font, asked once: this loop runs over every
+        // character of every wrapped row.
+        for (int c = 0; c < 256; ++c) FWidths[size_t(c)] = FMetrics->CharWidth(font, char(c));
+        FWidthsFont = font;
+        FWidthsValid = true;
+    }
     int32_t best = -1;
     for (int32_t i = from; i < to; ++i) {
         const char c = text[size_t(i)];
@@ -95,7 +102,7 @@ int32_t TLinePass::FindBreak(std::string_view text, int32_t from, int32_t to, in
             const bool allowed = !passedBlank || !IsWordChar(c) || !IsWordChar(text[size_t(i - 1)]);
             if (allowed) best = i;
         }
-        const int32_t w = c == '\t' ? TabWidth(column, font) : FMetrics->CharWidth(font, c);
+        const int32_t w = c == '\t' ? TabWidth(column, font) : FWidths[uint8_t(c)];
         if (IsBlank(c)) {
             // A blank never ends the search: a run of blanks may reach past the margin.
             passedBlank = true;
@@ -113,6 +120,7 @@ int32_t TLinePass::FindBreak(std::string_view text, int32_t from, int32_t to, in
 }
 
 void TLinePass::Run(const TLinePassRequest& request, ILineSink& sink) {
+    FWidthsValid = false; // the metrics may have changed between passes
     const TSyntMemoStrings& lines = FMemo.Lines();
     const int32_t line = request.Line;
     const TSegmentStyle base = BaseStyle();
@@ -153,6 +161,7 @@ void TLinePass::Run(const TLinePassRequest& request, ILineSink& sink) {
     TSegmentStyle segStyle;
     int32_t styleEnd = -1;
     size_t entryCount = 0;
+    int32_t nextTab = -1; // position of the next tab at or after pos (len: none)
 
     auto endRow = [&](int32_t nextStart) {
         const int32_t h = rowVisible    ? rowHeight
@@ -212,8 +221,13 @@ void TLinePass::Run(const TLinePassRequest& request, ILineSink& sink) {
         const bool tab = text[size_t(pos)] == '\t';
         if (tab) {
             end = pos + 1;
-        } else if (const void* t = std::memchr(text.data() + pos, '\t', size_t(end - pos))) {
-            end = int32_t(static_cast<const char*>(t) - text.data());
+        } else {
+            // The next tab is searched once, not again for every row before it.
+            if (nextTab < pos) {
+                const void* t = std::memchr(text.data() + pos, '\t', size_t(len - pos));
+                nextTab = t ? int32_t(static_cast<const char*>(t) - text.data()) : len;
+            }
+            end = std::min(end, nextTab);
         }
         if (!wrap && nextBreak < request.Breaks.size())
             end = std::min(end, std::max(request.Breaks[nextBreak], pos + 1));

@@ -33,6 +33,7 @@
 #include "syntax/analysis.h"
 #include "syntax/lexer_model.h"
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -131,7 +132,10 @@ private:
     TCustomSyntaxMemo& FMemo;
     ITextMetrics* FMetrics;
     TLinePassStyles FStyles;
-    std::vector<TStyleEntry> FEntries; // reused between segments: no allocation per segment
+    std::vector<TStyleEntry> FEntries;  // reused between segments: no allocation per segment
+    std::array<int32_t, 256> FWidths{}; // character widths of FWidthsFont, for FindBreak
+    TFontData FWidthsFont;
+    bool FWidthsValid = false;
 };
 
 // Visual column of character index x of a line (tabs expanded); fast over tab-free text.
