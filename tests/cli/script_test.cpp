@@ -365,6 +365,25 @@ print text
     });
 }
 
+TEST(ScriptModel, PaintAndGutterOfLines) {
+    ExpectScripts({
+        {"a bookmark hides its line's number; text, fills and gutter on the recording canvas",
+         R"(text "ab\r\ncd"
+view 20 5
+caret 1 0
+bookmark toggle 2
+print paint 1 1
+print gutter 0
+print gutter 1
+)",
+         "line 1\nclip 34,16,194,32\nfont \"Courier New\" -13 - clWindowText\nbrush clWindow\n"
+         "text 34,16,50,32 34 \"cd\" center\nfill 50,16,194,32\nclip 0,16,30,32\n"
+         "brush clBtnFace\nfill 0,16,30,32\nfont \"Courier New\" -9 - clWindowText\n"
+         "brush clNone\ntextout 2,16 \"2\"\nclip 34,16,194,32\n"
+         "\"\"\t0\t-3\tbookmark 2 image -1 rect 0,0,0,0\n\"2\"\t0\t-3\n"},
+    });
+}
+
 TEST(ScriptModel, SaveAndOpen) {
     const TempFile file;
     const std::string path = "\"" + file.Path() + "\"";

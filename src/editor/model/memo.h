@@ -8,6 +8,7 @@
 #include "editor/model/gutter.h"
 #include "editor/model/layout.h"
 #include "editor/model/memo_types.h"
+#include "editor/model/paint_styles.h"
 #include "platform/scheduler.h"
 #include "settings/component.h"
 #include "settings/font.h"
@@ -29,6 +30,7 @@ namespace kalvet {
 // Optional contracts of components attached with AddClient.
 // An input client is offered every key-down shortcut first (TakeKey; true claims it).
 using IMemoInputClient = IKeyInputClient;
+class TGutterObjectList;
 class IMemoCaretClient {
 public:
     virtual ~IMemoCaretClient() = default;
@@ -41,6 +43,8 @@ public:
     // scheduler drives idle analysis and may be nullptr (analysis on demand only).
     explicit TCustomSyntaxMemo(TComponent* owner = nullptr, IScheduler* scheduler = nullptr);
     ~TCustomSyntaxMemo() override;
+    // The painter reads the style entries at a line break.
+    friend class TMemoPainter;
 
     static const TClassInfo& StaticClassInfo();
     [[nodiscard]] const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
@@ -244,6 +248,12 @@ public:
     [[nodiscard]] TFont& Font() { return FFont; }
     [[nodiscard]] TGutter& Gutter() { return FGutter; }
     [[nodiscard]] TLineNumbers& LineNumbers() { return FLineNumbers; }
+    [[nodiscard]] TLineStateDisplay& LineStateDisplay() { return FLineStateDisplay; }
+    [[nodiscard]] TDefaultStyles& DefaultStyles() { return FDefaultStyles; }
+    [[nodiscard]] TNonPrinted& NonPrinted() { return FNonPrinted; }
+    TEditCharCase CharCase = ecNormal; // display only
+    TColor StaplePenColor = clGray;
+    int32_t StaplePenWidth = 1;
     [[nodiscard]] TSyntKeyMapping* KeyMapping() const { return FKeys.KeyMapping(); }
     void SetKeyMapping(TSyntKeyMapping* mapping) { FKeys.SetKeyMapping(mapping); }
 
@@ -260,6 +270,22 @@ public:
     std::function<void(TCustomSyntaxMemo&)> OnFinishAnalysis;
     // Extra style entries at an offset (user-defined protection or colouring).
     std::function<void(TCustomSyntaxMemo&, int32_t pos, std::vector<TStyleEntry>&)> OnGetStyleEntry;
+    // Gutter: extra objects of a line, clicks no object took, and the number text of a line.
+    std::function<void(TCustomSyntaxMemo&, int32_t line, TGutterObjectList& list)> OnGetGutterImage;
+    std::function<void(TCustomSyntaxMemo&, int32_t line, TMouseButton button, TShiftState shift,
+                       TPoint xy)>
+        OnGutterClick;
+    std::function<void(TLineNumbers& sender, int32_t line, std::string& numberStr)>
+        OnGetLineNumberStr;
+    // Painting: each drawn segment (character index in the line and line index, characters),
+    // each line before and after drawing, and the line colours of a line.
+    std::function<void(TCustomSyntaxMemo&, const TRect&, TPoint textPos, int32_t charCount)>
+        OnDrawToken;
+    std::function<void(TCustomSyntaxMemo&, const TRect&, int32_t line)> OnBeforeLineDraw;
+    std::function<void(TCustomSyntaxMemo&, const TRect&, int32_t line)> OnAfterLineDraw;
+    std::function<void(TCustomSyntaxMemo&, int32_t line, bool& selected, TColor& bgColor,
+                       TColor& frColor)>
+        OnLineHighLight;
 
     // Structural invariants (selection inside the text, bookmarks on their lines, undo
     // position within the history); tests call it after every step.
@@ -287,7 +313,10 @@ private:
     // Character range [from, to) of the column block on a line.
     void BlockPartOfLine(int32_t line, int32_t& from, int32_t& to) const;
     void PlaceCaretQuietly(int32_t offset);
-    void CollectStyles(int32_t pos, std::vector<TStyleEntry>& list, int32_t* next);
+    // Style entries at pos from the sources in mask (2 ranges, 4 tokens, 8 dynamic
+    // highlights, 0x20 OnGetStyleEntry); *next: the next offset where they may change.
+    void CollectStyles(int32_t pos, std::vector<TStyleEntry>& list, int32_t* next,
+                       uint32_t mask = 255);
     [[nodiscard]] bool HasReadOnlyStyle(const std::vector<TStyleEntry>& list) const;
     [[nodiscard]] bool MayHaveReadOnlyStyles() const;
     [[nodiscard]] TUndoHistory& History() const { return Lines().UndoHistory(); }
@@ -356,6 +385,9 @@ private:
     TFont FFont{TFontData{}};
     TGutter FGutter;
     TLineNumbers FLineNumbers;
+    TLineStateDisplay FLineStateDisplay;
+    TDefaultStyles FDefaultStyles;
+    TNonPrinted FNonPrinted;
 
     std::vector<std::unique_ptr<TBookmark>> FBookmarks;
     std::vector<TMarker> FMarkers;

@@ -52,17 +52,18 @@ std::vector<std::string> SplitBlockLines(std::string_view text) {
 
 // ---- protected text ----
 
-void TCustomSyntaxMemo::CollectStyles(int32_t pos, std::vector<TStyleEntry>& list, int32_t* next) {
+void TCustomSyntaxMemo::CollectStyles(int32_t pos, std::vector<TStyleEntry>& list, int32_t* next,
+                                      uint32_t mask) {
     int32_t limit = INT32_MAX;
     auto boundary = [&limit](int32_t b) {
         if (b >= 0) limit = std::min(limit, b);
     };
     if (TClientSyntAnalyzer* a = SyntObj()) {
         // Range styles first: a token's style is applied over them.
-        boundary(a->GetRangeStyles(pos, list, true));
-        boundary(a->GetTokenStyles(pos, list));
+        if (mask & 2) boundary(a->GetRangeStyles(pos, list, (mask & 8) != 0));
+        if (mask & 4) boundary(a->GetTokenStyles(pos, list));
     }
-    if (OnGetStyleEntry) {
+    if (OnGetStyleEntry && (mask & 0x20)) {
         std::vector<TStyleEntry> extra;
         OnGetStyleEntry(*this, pos, extra);
         for (const TStyleEntry& e : extra) {
