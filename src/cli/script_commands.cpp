@@ -142,10 +142,6 @@ const ScriptCommandRegistration builtinCommands{
          [](ScriptContext& c, const ScriptArgs& a) { c.Memo().SaveToFile(Text(a, 0)); }},
         {"text", "text \"TEXT\"", 1, 1,
          [](ScriptContext& c, const ScriptArgs& a) { c.Memo().Lines().SetText(Text(a, 0)); }},
-        {"view", "view COLS ROWS", 2, 2,
-         [](ScriptContext& c, const ScriptArgs& a) {
-             c.Memo().CellLayout().SetWindowSize(ScriptInt(a[0]), ScriptInt(a[1]));
-         }},
         {"options", "options N | options +soName -soName ...", 1, kAny,
          [](ScriptContext& c, const ScriptArgs& a) {
              SetScriptProp(ResolveScriptProp(c.Memo(), "Options"), Join(a, 0));

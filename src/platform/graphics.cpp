@@ -1,7 +1,9 @@
 // Names of colours and character sets as they appear in stored settings.
 #include "platform/graphics.h"
 
+#include <algorithm>
 #include <array>
+#include <stdexcept>
 #include <utility>
 
 namespace kalvet {
@@ -110,6 +112,22 @@ std::optional<TFontCharset> IdentToCharset(std::string_view ident) {
     for (const auto& [value, name] : kCharsetNames)
         if (SameIdent(name, ident)) return value;
     return std::nullopt;
+}
+
+int32_t TImageList::Add(const std::vector<uint32_t>& picture) {
+    if (picture.size() != size_t(FWidth) * size_t(FHeight))
+        throw std::invalid_argument("Picture size does not match the image list");
+    // Widen every row of the strip by one picture.
+    std::vector<uint32_t> strip(size_t(FCount + 1) * size_t(FWidth) * size_t(FHeight));
+    const size_t oldRow = size_t(FCount) * size_t(FWidth), newRow = oldRow + size_t(FWidth);
+    for (size_t y = 0; y < size_t(FHeight); ++y) {
+        std::copy_n(FPixels.begin() + ptrdiff_t(y * oldRow), oldRow,
+                    strip.begin() + ptrdiff_t(y * newRow));
+        std::copy_n(picture.begin() + ptrdiff_t(y * size_t(FWidth)), size_t(FWidth),
+                    strip.begin() + ptrdiff_t(y * newRow + oldRow));
+    }
+    FPixels = std::move(strip);
+    return FCount++;
 }
 
 } // namespace kalvet

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace kalvet {
 
@@ -63,8 +65,6 @@ inline constexpr TFontStyles fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrike
 enum class TFontPitch : uint8_t { fpDefault, fpVariable, fpFixed };
 enum class TPenStyle : uint8_t { psSolid, psDash, psDot, psDashDot, psDashDotDot };
 
-struct TPoint;
-
 // What a font is made of; Height is negative for a character height in pixels.
 struct TFontData {
     TFontCharset Charset = DEFAULT_CHARSET;
@@ -77,13 +77,76 @@ struct TFontData {
     friend bool operator==(const TFontData&, const TFontData&) = default;
 };
 
-// The drawing surface for lines: the painter's canvas and a recording one in tests.
+// A rectangle; for pixels Left/Top are inside and Right/Bottom just outside.
+struct TRect {
+    int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+    [[nodiscard]] bool Empty() const { return Right <= Left || Bottom <= Top; }
+    [[nodiscard]] bool Contains(int32_t x, int32_t y) const {
+        return x >= Left && x < Right && y >= Top && y < Bottom;
+    }
+    friend bool operator==(const TRect&, const TRect&) = default;
+};
+
+// Pictures of one size side by side in a strip of 0xAARRGGBB pixels.
+class TImageList {
+public:
+    TImageList(std::string name, int32_t width, int32_t height)
+        : FName(std::move(name)), FWidth(width), FHeight(height) {}
+    TImageList(const TImageList&) = delete;
+    TImageList& operator=(const TImageList&) = delete;
+
+    [[nodiscard]] const std::string& Name() const { return FName; }
+    [[nodiscard]] int32_t Width() const { return FWidth; }
+    [[nodiscard]] int32_t Height() const { return FHeight; }
+    [[nodiscard]] int32_t Count() const { return FCount; }
+    // Row y of the strip holds Count() * Width() pixels.
+    [[nodiscard]] const std::vector<uint32_t>& Pixels() const { return FPixels; }
+    [[nodiscard]] uint32_t Pixel(int32_t index, int32_t x, int32_t y) const {
+        return FPixels[size_t(y) * size_t(FCount * FWidth) + size_t(index * FWidth + x)];
+    }
+    // Appends a picture of Width() * Height() pixels, row by row; returns its index.
+    int32_t Add(const std::vector<uint32_t>& picture);
+
+private:
+    std::string FName;
+    int32_t FWidth, FHeight;
+    int32_t FCount = 0;
+    std::vector<uint32_t> FPixels;
+};
+
+// Vertical placement of text in its cell.
+enum class TTextLayout : uint8_t { tlTop, tlCenter, tlBottom };
+
+// The drawing surface of the editor: the window's painter, another device, or a recording
+// in tests. Text is 8-bit code-page text; colours may be system colours; a brush or pen
+// colour clNone draws nothing.
 class TCanvas {
 public:
     virtual ~TCanvas() = default;
+    // Pen of lines and outlines.
     virtual void SetPen(TColor color, int32_t width, TPenStyle style) = 0;
     virtual void MoveTo(int32_t x, int32_t y) = 0;
+    // A line from the current point up to, not including, (x, y), which becomes current.
     virtual void LineTo(int32_t x, int32_t y) = 0;
+    // Brush of fills and text backgrounds; clNone leaves them out (transparent text).
+    virtual void SetBrush(TColor color) = 0;
+    virtual void FillRect(const TRect& rect) = 0;
+    // A polygon filled with the brush and outlined with the pen.
+    virtual void Polygon(const std::vector<std::pair<int32_t, int32_t>>& points) = 0;
+    virtual void SetFont(const TFontData& font) = 0;
+    // Extent of text in the current font.
+    [[nodiscard]] virtual int32_t TextWidth(std::string_view text) = 0;
+    [[nodiscard]] virtual int32_t TextHeight(std::string_view text) = 0;
+    // Text with its top-left at (x, y) on the brush.
+    virtual void TextOut(int32_t x, int32_t y, std::string_view text) = 0;
+    // Fills cell with the brush and draws text from x, placed vertically in the cell.
+    virtual void TextRect(const TRect& cell, int32_t x, std::string_view text,
+                          TTextLayout layout) = 0;
+    // Limits drawing to rect; an empty optional removes the limit.
+    virtual void SetClipRect(const std::optional<TRect>& rect) = 0;
+    virtual void Draw(const TImageList& images, int32_t index, int32_t x, int32_t y) = 0;
+    // A dotted frame that shows focus.
+    virtual void DrawFocusRect(const TRect& rect) = 0;
 };
 
 } // namespace kalvet

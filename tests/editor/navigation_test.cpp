@@ -29,8 +29,12 @@ TSyntaxMemoOptions With(std::initializer_list<TSyntaxMemoOption> add,
 struct Ed {
     TSyntaxMemo memo;
     explicit Ed(const std::string& text = {}, TSyntaxMemoOptions options = kDefaultMemoOptions) {
+        // The text area starts at pixel 0, so pixels count whole cells.
+        memo.Gutter().Visible = false;
+        memo.TextMargin = 0;
         memo.SetOptions(options);
         memo.Lines().SetText(text);
+        Window(80, 25);
     }
     bool Cmd(int32_t command, const TCommandData& data = {}) {
         const bool done = memo.ExecCommand(command, data);
@@ -41,7 +45,9 @@ struct Ed {
     }
     void Caret(int32_t x, int32_t y) { memo.SetCaretPos({x, y}); }
     TPoint Pos() const { return memo.CaretPos(); }
-    TCellLayout& Layout() { return memo.CellLayout(); }
+    TMemoLayout& Layout() { return memo.Layout(); }
+    // A window of cols x rows fixed cells.
+    void Window(int32_t cols, int32_t rows) { Layout().SetClientSize(cols * 8, rows * 16); }
 };
 
 std::string NumberedLines(int n) {
@@ -180,7 +186,7 @@ TEST(NavMove, SelectionVariants) {
 
 TEST(NavMove, PageMovesInASmallWindow) {
     Ed e(NumberedLines(20));
-    e.Layout().SetWindowSize(20, 5);
+    e.Window(20, 5);
     e.Cmd(10);
     EXPECT_EQ(e.Pos(), (TPoint{0, 4}));
     EXPECT_EQ(e.Layout().TopLine(), 0);
@@ -219,7 +225,7 @@ TEST(NavMove, SmartCaretMovesByScreenRows) {
     // Wrapped line of 25 characters in a 10-column window: rows start at 0, 10 and 20.
     Ed w("0123456789abcdefghijKLMNO\r\nnext", With({soSmartCaret}));
     w.memo.SetWordWrap(true);
-    w.Layout().SetWindowSize(10, 5);
+    w.Window(10, 5);
     struct RowCase {
         TPoint from;
         int32_t command;
@@ -238,7 +244,7 @@ TEST(NavMove, SmartCaretMovesByScreenRows) {
     }
     // Without wrapping the screen-row commands keep their line meaning.
     Ed plain("0123456789abcdefghij", With({soSmartCaret}));
-    plain.Layout().SetWindowSize(10, 5);
+    plain.Window(10, 5);
     plain.Caret(13, 0);
     plain.Cmd(7);
     EXPECT_EQ(plain.Pos(), (TPoint{0, 0}));
@@ -248,8 +254,8 @@ TEST(NavMove, SmartCaretMovesByScreenRows) {
 
 TEST(NavLayout, ScrollLimitsAndCaretVisibility) {
     Ed e(NumberedLines(20));
-    TCellLayout& l = e.Layout();
-    l.SetWindowSize(10, 5);
+    TMemoLayout& l = e.Layout();
+    e.Window(10, 5);
     l.SetTopLine(100);
     EXPECT_EQ(l.TopLine(), 19); // soScrollLastLine is on by default
     e.memo.SetOptions(With({}, {soScrollLastLine}));
@@ -280,35 +286,39 @@ TEST(NavLayout, ScrollLimitsAndCaretVisibility) {
     // the last row can still be shown.
     Ed w("aaaaaaaaaaaa\r\nbbbbbbbbbbbb\r\ncccccccccccc", With({}, {soScrollLastLine}));
     w.memo.SetWordWrap(true);
-    w.Layout().SetWindowSize(4, 3);
+    w.Window(4, 3);
     w.Caret(10, 2);
     EXPECT_EQ(w.Layout().TopLine(), 2);
-    EXPECT_EQ(w.Layout().PosToPixel({10, 2}).Y, 2 * TCellLayout::CellHeight);
+    EXPECT_EQ(w.Layout().PosToPixel({10, 2}).Y, 2 * 16);
     w.Caret(1, 2);
     EXPECT_EQ(w.Layout().TopLine(), 2);
     w.Layout().SetTopLine(0);
     w.Caret(1, 1);
-    EXPECT_EQ(w.Layout().TopLine(), 1);
+    // The window scrolls by screen rows: the top is the second row of line 0.
+    EXPECT_EQ(w.Layout().TopLine(), 0);
+    EXPECT_EQ(w.Layout().TopSubRow(), 1);
+    EXPECT_EQ(w.Layout().PosToPixel({1, 1}).Y, 2 * 16);
 }
 
 TEST(NavLayout, RowBreaksExpandTabs) {
     Ed e("ab\tcdefghijk\r\n\t\t\t");
-    TCellLayout& l = e.Layout();
-    l.SetWindowSize(6, 5);
+    TMemoLayout& l = e.Layout();
+    e.Window(6, 5);
     EXPECT_TRUE(l.RowBreaks(0).empty()); // no wrapping
     e.memo.SetWordWrap(true);
-    // Visual columns: a0 b1 tab2-3 c4 d5 | e6 ... j11 | k12: rows of 6 columns.
-    EXPECT_EQ(l.RowBreaks(0), (std::vector<int32_t>{5, 11}));
-    // A tab that ends past the window width still fills a row of its own.
-    l.SetWindowSize(3, 5);
-    EXPECT_EQ(l.RowBreaks(1), (std::vector<int32_t>{1, 2}));
+    // Visual columns: a0 b1 tab2-3 | c4 ... h9 | i10 j11 k12: after the tab a row breaks
+    // only before a word, the word that follows breaks where it no longer fits.
+    EXPECT_EQ(l.RowBreaks(0), (std::vector<int32_t>{3, 9}));
+    // Tabs are blanks: a run of them may pass the window's edge, the row breaks after it.
+    e.Window(3, 5);
+    EXPECT_TRUE(l.RowBreaks(1).empty());
     EXPECT_TRUE(l.RowBreaks(7).empty());
 }
 
 TEST(NavLayout, PixelsAndPositions) {
     Ed e("a\tbc\r\nxyz\r\nlast");
-    TCellLayout& l = e.Layout();
-    constexpr int32_t W = TCellLayout::CellWidth, H = TCellLayout::CellHeight;
+    TMemoLayout& l = e.Layout();
+    constexpr int32_t W = 8, H = 16; // the fixed cells
     EXPECT_EQ(l.PosToPixel({2, 0}), (TPoint{4 * W, 0}));
     EXPECT_EQ(l.PosToPixel({6, 1}), (TPoint{6 * W, H})); // free space
     struct PixelCase {
@@ -332,7 +342,7 @@ TEST(NavLayout, PixelsAndPositions) {
 
     // Scrolled: pixels are relative to the first visible column and line.
     Ed s(NumberedLines(10));
-    s.Layout().SetWindowSize(3, 3);
+    s.Window(3, 3);
     s.Caret(4, 6);
     ASSERT_EQ(s.Layout().TopLine(), 4);
     ASSERT_EQ(s.Layout().ScrollPosX(), 2);
@@ -345,7 +355,7 @@ TEST(NavLayout, PixelsAndPositions) {
     // its last character.
     Ed w("abcdefgh\r\nxy");
     w.memo.SetWordWrap(true);
-    w.Layout().SetWindowSize(3, 10);
+    w.Window(3, 10);
     EXPECT_EQ(w.Layout().PosToPixel({3, 0}), (TPoint{0, H}));
     EXPECT_EQ(w.Layout().PosToPixel({8, 0}), (TPoint{2 * W, 2 * H}));
     EXPECT_EQ(w.Layout().PosToPixel({1, 1}), (TPoint{W, 3 * H}));
@@ -444,7 +454,7 @@ TEST(Bookmark, FollowsTextChanges) {
 
 TEST(Marker, CollectGoesBackInReverseOrder) {
     Ed e(NumberedLines(30));
-    e.Layout().SetWindowSize(10, 5);
+    e.Window(10, 5);
     e.Caret(1, 2);
     e.Cmd(430);
     e.Caret(3, 20);

@@ -1,5 +1,6 @@
 // Lexer definition model: naming, references by name, change propagation, copying,
 // tag lists, border drawing.
+#include "platform/recording_canvas.h"
 #include "syntax/lexer_model.h"
 
 #include <gtest/gtest.h>
@@ -202,20 +203,6 @@ TEST(LexerModel, TagListsSplitSortAndCompare) {
     EXPECT_EQ(c.TagList(), (std::vector<std::string>{"a", "b"}));
 }
 
-struct RecordingCanvas : TCanvas {
-    std::vector<std::string> calls;
-    void SetPen(TColor c, int32_t w, TPenStyle s) override {
-        calls.push_back("pen " + std::to_string(c) + " " + std::to_string(w) + " " +
-                        std::to_string(int(s)));
-    }
-    void MoveTo(int32_t x, int32_t y) override {
-        calls.push_back("move " + std::to_string(x) + "," + std::to_string(y));
-    }
-    void LineTo(int32_t x, int32_t y) override {
-        calls.push_back("line " + std::to_string(x) + "," + std::to_string(y));
-    }
-};
-
 TEST(LexerModel, BorderLines) {
     const std::pair<TBorderLineType, int> widths[] = {
         {TBorderLineType::blNone, 0},     {TBorderLineType::blSolid, 1},
@@ -230,38 +217,38 @@ TEST(LexerModel, BorderLines) {
         std::vector<std::string> calls;
     } cases[] = {
         {TBorderLineType::blNone, 0, 0, 9, 0, {}},
-        {TBorderLineType::blDash, 0, 5, 9, 5, {"pen 255 1 1", "move 0,5", "line 9,5"}},
-        {TBorderLineType::blSolid3, 0, 5, 9, 5, {"pen 255 3 0", "move 0,5", "line 9,5"}},
+        {TBorderLineType::blDash, 0, 5, 9, 5, {"pen clRed 1 1", "move 0,5", "line 9,5"}},
+        {TBorderLineType::blSolid3, 0, 5, 9, 5, {"pen clRed 3 0", "move 0,5", "line 9,5"}},
         {TBorderLineType::blDouble,
          0,
          5,
          9,
          5,
-         {"pen 255 1 0", "move 0,4", "line 9,4", "move 0,6", "line 9,6"}},
+         {"pen clRed 1 0", "move 0,4", "line 9,4", "move 0,6", "line 9,6"}},
         {TBorderLineType::blDouble,
          3,
          0,
          3,
          9,
-         {"pen 255 1 0", "move 2,0", "line 2,9", "move 4,0", "line 4,9"}},
+         {"pen clRed 1 0", "move 2,0", "line 2,9", "move 4,0", "line 4,9"}},
         {TBorderLineType::blWavyLine,
          0,
          10,
          6,
          10,
-         {"pen 255 1 0", "move 0,10", "line 2,8", "line 4,10", "line 6,8"}},
+         {"pen clRed 1 0", "move 0,10", "line 2,8", "line 4,10", "line 6,8"}},
         {TBorderLineType::blWavyLine,
          5,
          0,
          5,
          5,
-         {"pen 255 1 0", "move 5,0", "line 6,2", "line 4,4"}},
-        {TBorderLineType::blWavyLine, 0, 0, 4, 4, {"pen 255 1 0", "move 0,0", "line 4,4"}},
+         {"pen clRed 1 0", "move 5,0", "line 6,2", "line 4,4"}},
+        {TBorderLineType::blWavyLine, 0, 0, 4, 4, {"pen clRed 1 0", "move 0,0", "line 4,4"}},
     };
     for (const Case& c : cases) {
-        RecordingCanvas canvas;
+        TRecordingCanvas canvas;
         DrawBorderLine(canvas, c.type, clRed, c.x1, c.y1, c.x2, c.y2);
-        EXPECT_EQ(canvas.calls, c.calls) << int(c.type) << " " << c.x1 << "," << c.y1;
+        EXPECT_EQ(canvas.Ops(), c.calls) << int(c.type) << " " << c.x1 << "," << c.y1;
     }
 }
 

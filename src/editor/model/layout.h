@@ -1,83 +1,198 @@
-// How the editor model reaches its screen: visible rows and columns, scrolling, screen rows
-// of wrapped lines and pixel conversions. The window implements it with real font metrics;
-// TCellLayout is a headless layout of fixed character cells for tests and the command line.
+// The editor's layout, headless: per-line layout entries (row breaks of word wrap, row
+// heights), screen rows over the visible lines, scrolling with its limits, caret visibility,
+// pixel conversions, the scroll-bar model and wheel input. Text is measured through
+// ITextMetrics (fixed cells by default; the window sets real font metrics) by the per-line
+// pass, so the window only reports its size and forwards events.
 #pragma once
 
+#include "editor/model/line_pass.h"
+#include "platform/text_metrics.h"
 #include "text/line_store.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace kalvet {
 
 class TCustomSyntaxMemo;
 
-class IMemoLayout {
-public:
-    virtual ~IMemoLayout() = default;
-    [[nodiscard]] virtual int32_t VisibleRows() const = 0;
-    [[nodiscard]] virtual int32_t VisibleCols() const = 0;
-    [[nodiscard]] virtual int32_t TopLine() const = 0;
-    // Makes the line the top screen row, limited as scrolling limits it.
-    virtual void SetTopLine(int32_t line) = 0;
-    [[nodiscard]] virtual int32_t ScrollPosX() const = 0;
-    virtual void SetScrollPosX(int32_t columns) = 0;
-    // Re-applies the scrolling limits (after soScrollLastLine or the text changed).
-    virtual void LimitScroll() = 0;
-    virtual void ScrollCaretIntoView() = 0;
-    // Character indexes at which the second, third ... screen row of a line begins.
-    [[nodiscard]] virtual std::vector<int32_t> RowBreaks(int32_t line) = 0;
-    // Height in pixels of the first screen row of a line.
-    [[nodiscard]] virtual int32_t RowHeight(int32_t line) = 0;
-    // Client pixels of a caret position (top-left of its cell) and back.
-    [[nodiscard]] virtual TPoint PosToPixel(TPoint pos) = 0;
-    [[nodiscard]] virtual TPoint PixelToPos(int32_t x, int32_t y) = 0;
-    // The nearest caret position that is not hidden, searching forwards or backwards.
-    [[nodiscard]] virtual TPoint ValidCaretPoint(TPoint pos, bool forward) = 0;
-    // Layout of every line is stale (tab stops, word wrap, fonts or options changed).
-    virtual void InvalidateLayout() = 0;
-    virtual void Invalidate() = 0;
+// Layout of one text line.
+struct TLineInfo {
+    // Character indexes at which rows 1, 2, ... begin, and the heights of all rows; empty
+    // Breaks: one row.
+    std::vector<int32_t> Breaks;
+    std::vector<int32_t> Heights;
+    int32_t Width = 0; // pixel extent reached by the last layout
+    // Characters from this index on changed since the last layout; kClean when laid out.
+    int32_t DirtyFrom = 0;
+    uint8_t State = 0;       // 0 unchanged, 1 modified, 2 new
+    bool ZeroHeight = false; // one row of height 0 (all characters hidden): no screen row
+    bool Laid = false;       // laid out at least once
+
+    static constexpr int32_t kClean = INT32_MAX;
+    [[nodiscard]] bool Dirty() const { return DirtyFrom != kClean; }
+    [[nodiscard]] int32_t RowCount() const { return int32_t(Breaks.size()) + 1; }
+    // Screen rows the line takes when visible: lines never laid out count as one row.
+    [[nodiscard]] int32_t ScreenRows() const { return !Laid ? 1 : ZeroHeight ? 0 : RowCount(); }
 };
 
-// Every character one cell of CellWidth x CellHeight pixels, tabs expanded by the editor's
-// tab list, the text area starting at pixel 0. With word wrap a line breaks every
-// VisibleCols visual columns. No line is ever hidden.
-class TCellLayout final : public IMemoLayout {
+enum TScrollStyle : uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
+
+// What a scroll bar shows: the window copies it to its bar. Positions in the bar's units
+// (rows divided by Scale for the vertical bar, columns for the horizontal one).
+struct TScrollBarModel {
+    bool Visible = false;
+    bool Enabled = false;
+    int32_t Min = 0, Max = 0, Page = 0, Position = 0;
+    int32_t Scale = 1;
+    friend bool operator==(const TScrollBarModel&, const TScrollBarModel&) = default;
+};
+
+class TMemoLayout {
 public:
-    static constexpr int32_t CellWidth = 8;
-    static constexpr int32_t CellHeight = 16;
+    explicit TMemoLayout(TCustomSyntaxMemo& memo);
+    TMemoLayout(const TMemoLayout&) = delete;
+    TMemoLayout& operator=(const TMemoLayout&) = delete;
 
-    explicit TCellLayout(TCustomSyntaxMemo& memo) : FMemo(memo) {}
-    void SetWindowSize(int32_t cols, int32_t rows);
+    // ---- measuring ----
+    // nullptr: the built-in fixed cells.
+    void SetMetrics(ITextMetrics* metrics);
+    [[nodiscard]] ITextMetrics& Metrics() const { return *FMetrics; }
+    [[nodiscard]] TFixedCellMetrics& FixedCells() { return FFixedCells; }
+    [[nodiscard]] TLinePass& Pass() { return FPass; }
+    // Of the lexer's default style font, else of the editor font.
+    [[nodiscard]] int32_t AveCharWidth() const;
+    [[nodiscard]] int32_t CharHeight() const;
 
-    [[nodiscard]] int32_t VisibleRows() const override { return FRows; }
-    [[nodiscard]] int32_t VisibleCols() const override { return FCols; }
-    [[nodiscard]] int32_t TopLine() const override { return FTopLine; }
-    void SetTopLine(int32_t line) override;
-    [[nodiscard]] int32_t ScrollPosX() const override { return FScrollPosX; }
-    void SetScrollPosX(int32_t columns) override;
-    void LimitScroll() override { SetTopLine(FTopLine); }
-    void ScrollCaretIntoView() override;
-    [[nodiscard]] std::vector<int32_t> RowBreaks(int32_t line) override;
-    [[nodiscard]] int32_t RowHeight(int32_t) override { return CellHeight; }
-    [[nodiscard]] TPoint PosToPixel(TPoint pos) override;
-    [[nodiscard]] TPoint PixelToPos(int32_t x, int32_t y) override;
-    [[nodiscard]] TPoint ValidCaretPoint(TPoint pos, bool) override { return pos; }
-    void InvalidateLayout() override {}
-    void Invalidate() override { ++FPaintRequests; }
+    // ---- window ----
+    void SetClientSize(int32_t width, int32_t height);
+    [[nodiscard]] int32_t ClientWidth() const { return FClientWidth; }
+    [[nodiscard]] int32_t ClientHeight() const { return FClientHeight; }
+    // Left edge of the text area: TextMargin plus the visible gutter.
+    [[nodiscard]] int32_t TextAreaLeft() const;
+    // Pixel of the left edge of every line's first row (scrolled horizontally).
+    [[nodiscard]] int32_t LineLeft() const;
+
+    // ---- line layout ----
+    // The up-to-date layout of a line (laid out when dirty); outside the text a shared entry
+    // of one row of the character height.
+    const TLineInfo& LineLayout(int32_t line);
+    // Marks entries dirty; with all also drops their breaks and recounts the rows.
+    void InvalidateLayout(bool all, int32_t fromLine = 0, int32_t toLine = INT32_MAX);
+    void InvalidateLayout() { InvalidateLayout(true); }
+    // The text changed (as the line store reports it; pos -1: the whole text).
+    void LinesChanged(int32_t pos, int32_t count, int32_t lineChange);
+    // The collapsed ranges changed: hidden lines and row counts are recounted.
+    void CollapsedChanged(int32_t firstLineOfChange = -1);
+    void ResetLineStates();
+    [[nodiscard]] int32_t LineState(int32_t line) const;
+    [[nodiscard]] std::vector<int32_t> RowBreaks(int32_t line) { return LineLayout(line).Breaks; }
+    // Height of the first row of a line.
+    [[nodiscard]] int32_t RowHeight(int32_t line);
+    // Row of a line holding a character: a position at a break belongs to the next row.
+    [[nodiscard]] int32_t RowOfChar(int32_t line, int32_t x);
+    // Number of line layouts done (tests check that edits lay out only what they touch).
+    [[nodiscard]] int64_t LayoutCount() const { return FLayoutCount; }
+    [[nodiscard]] int32_t LongestWidth() const { return FLongestWidth; }
+
+    // ---- screen rows ----
+    [[nodiscard]] bool IsLineHidden(int32_t line) const;
+    [[nodiscard]] int32_t NextVisibleLine(int32_t line, bool forward) const;
+    [[nodiscard]] int32_t TotalRows();
+    [[nodiscard]] int32_t ScreenRowOf(int32_t line, int32_t subRow);
+    // Line and sub-row of a screen row; beyond the end the last visible line, sub-row 0.
+    [[nodiscard]] std::pair<int32_t, int32_t> LineOfScreenRow(int32_t row);
+    [[nodiscard]] int32_t VisibleRows();
+    [[nodiscard]] int32_t VisibleCols() const;
+
+    // ---- scrolling ----
+    [[nodiscard]] int32_t TopLine() const { return FTopLine; }
+    [[nodiscard]] int32_t TopSubRow() const { return FTopSubRow; }
+    [[nodiscard]] int32_t TopRow();
+    // Without soScrollLastLine limited so that the last row cannot leave the bottom.
+    void SetTopRow(int32_t row);
+    void SetTopLine(int32_t line) { SetTopRow(ScreenRowOf(line, 0)); }
+    [[nodiscard]] int32_t ScrollPosX() const { return FScrollPosX; }
+    void SetScrollPosX(int32_t columns);
+    // Re-applies the scrolling limits (after soScrollLastLine or the text changed).
+    void LimitScroll() { SetTopRow(TopRow()); }
+    // The highest top row the limits allow.
+    [[nodiscard]] int32_t MaxTopRow();
+    void ScrollCaretIntoView();
+    // Commands 311-322; false for another command.
+    bool ExecScrollCommand(int32_t command);
+    [[nodiscard]] bool ScrollCommandEnabled(int32_t command);
+    // A wheel move in the system's units (120 a notch); small deltas add up.
+    void Wheel(int32_t delta);
+    [[nodiscard]] TScrollBarModel VertScrollBar();
+    [[nodiscard]] TScrollBarModel HorzScrollBar();
+    void VertThumb(int32_t position);
+    // Largest ScrollPosX of the horizontal bar.
+    [[nodiscard]] int32_t HorzRange() const;
+
+    // ---- pixels ----
+    [[nodiscard]] int32_t LineTop(int32_t line);
+    [[nodiscard]] int32_t LineBottom(int32_t line);
+    [[nodiscard]] TPoint PosToPixel(TPoint pos);
+    [[nodiscard]] TPoint PixelToPos(int32_t x, int32_t y);
+    // The nearest caret position that is neither hidden nor on a collapsed caption.
+    [[nodiscard]] TPoint ValidCaretPoint(TPoint pos, bool forward);
+
+    // ---- repainting ----
+    void Invalidate();
     [[nodiscard]] int32_t PaintRequests() const { return FPaintRequests; }
+    std::function<void()> OnInvalidate;
+    // The scroll bars may have changed.
+    std::function<void()> OnScrollBarsChanged;
+
+    // The pass request for the text of a line: its collapsed caption cut.
+    [[nodiscard]] TLinePassRequest PassRequest(int32_t line);
 
 private:
-    // Screen rows of a line and the screen row at which it starts (lines above TopLine
-    // give negative rows).
-    [[nodiscard]] int32_t RowCount(int32_t line);
-    [[nodiscard]] int32_t ScreenRowOfLine(int32_t line);
+    void LayOut(int32_t line, TLineInfo& info);
+    [[nodiscard]] int32_t WrapWidth() const;
+    void SetRows(int32_t line, int32_t oldRows, int32_t newRows);
+    void EnsureTree();
+    [[nodiscard]] int32_t RowsBefore(int32_t line);
+    // Screen rows of a line as counted in the tree, and after laying it out.
+    [[nodiscard]] int32_t VisibleRowsOf(int32_t line);
+    [[nodiscard]] int32_t VisibleRowsOfLaid(int32_t line);
+    [[nodiscard]] bool UniformHeights() const { return FOddHeights == 0; }
+    void CountHeights(const TLineInfo& info, int delta);
+    // Steps to the next or previous screen row; false at the ends of the text.
+    bool NextRow(int32_t& line, int32_t& sub);
+    bool PrevRow(int32_t& line, int32_t& sub);
+    [[nodiscard]] int32_t RowHeightAt(int32_t line, int32_t sub);
+    void FixTop();
 
     TCustomSyntaxMemo& FMemo;
-    int32_t FCols = 80;
-    int32_t FRows = 25;
+    TFixedCellMetrics FFixedCells;
+    ITextMetrics* FMetrics = &FFixedCells;
+    TLinePass FPass;
+    std::vector<TLineInfo> FInfos; // parallel to the lines
+    TLineInfo FOutside;
+    // Screen rows per line as a Fenwick tree (0 for hidden lines): prefix sums answer
+    // ScreenRowOf and LineOfScreenRow without walking the lines.
+    std::vector<int32_t> FTree;
+    bool FTreeValid = false;
+    uint32_t FCollapsedVersion = 0;
+    // Rows whose height differs from the character height; while none, rows map to pixels
+    // by multiplication.
+    int64_t FOddHeights = 0;
+    int32_t FBaseHeight = 0;
+    int32_t FLongestWidth = 0;
+    int64_t FLayoutCount = 0;
+
+    int32_t FClientWidth;
+    int32_t FClientHeight;
     int32_t FTopLine = 0;
+    int32_t FTopSubRow = 0;
     int32_t FScrollPosX = 0;
+    int32_t FWheelRest = 0;
     int32_t FPaintRequests = 0;
 };
 

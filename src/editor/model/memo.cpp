@@ -45,8 +45,8 @@ TCustomSyntaxMemo::TCustomSyntaxMemo(TComponent* owner, IScheduler* scheduler)
     FFont.SetSize(10);
     FKeys.SetIncSearchActive([this] { return FIncSearch; });
     FTabList.OnChange = [this] {
-        FLayout->InvalidateLayout();
-        FLayout->Invalidate();
+        FLayout.InvalidateLayout();
+        FLayout.Invalidate();
     };
 }
 
@@ -81,7 +81,8 @@ void TCustomSyntaxMemo::SetSyntaxAnalyzer(TSyntAnalyzer* lexer) {
             FScheduler);
         FAnalysis->SetCaretPos(CaretStrPos(), FCaretPos.X > Lines().LineLength(FCaretPos.Y));
     }
-    FLayout->InvalidateLayout();
+    FLayout.InvalidateLayout();
+    ExpandAll();
     if (!lexer) AnalysisFinished();
 }
 
@@ -100,7 +101,7 @@ void TCustomSyntaxMemo::SetTextSource(TSyntTextSource* source) {
     }
     LinesChanged(-1, 0, 0);
     SetCaretPos({0, 0});
-    FLayout->Invalidate();
+    FLayout.Invalidate();
 }
 
 void TCustomSyntaxMemo::TextChanged(TSyntMemoStrings&, int32_t pos, int32_t count,
@@ -110,22 +111,24 @@ void TCustomSyntaxMemo::TextChanged(TSyntMemoStrings&, int32_t pos, int32_t coun
 
 void TCustomSyntaxMemo::AnalysisRestarted() {
     if (FDestroying) return;
-    FLayout->InvalidateLayout();
-    FLayout->Invalidate();
+    FLayout.InvalidateLayout(false);
+    FLayout.Invalidate();
     ForEachClient<IMemoAnalysisClient>(FClients, [](auto& c) { c.AnalysisRestarted(); });
 }
 
 void TCustomSyntaxMemo::AnalysisFinished() {
     if (FDestroying) return;
-    FLayout->InvalidateLayout();
-    FLayout->Invalidate();
+    ResyncCollapsed();
+    // Styles are final now: lines are measured again, keeping their rows until then.
+    FLayout.InvalidateLayout(false);
+    FLayout.Invalidate();
     ForEachClient<IMemoAnalysisClient>(FClients, [](auto& c) { c.AnalysisFinished(); });
     if (OnFinishAnalysis) OnFinishAnalysis(*this);
 }
 
 void TCustomSyntaxMemo::AnalysisLexerDestroyed() {
     FAnalysis.reset();
-    if (!FDestroying) FLayout->Invalidate();
+    if (!FDestroying) FLayout.Invalidate();
 }
 
 void TCustomSyntaxMemo::LoadFromFile(const std::string& fileName) {
@@ -230,8 +233,8 @@ void TCustomSyntaxMemo::SetCaretPos(TPoint pos) {
     FCaretPos = pos;
     const int32_t offset = CaretStrPos();
     if (TClientSyntAnalyzer* a = SyntObj())
-        if (a->SetCaretPos(offset, pos.X > lines.LineLength(pos.Y))) FLayout->Invalidate();
-    FLayout->ScrollCaretIntoView();
+        if (a->SetCaretPos(offset, pos.X > lines.LineLength(pos.Y))) FLayout.Invalidate();
+    FLayout.ScrollCaretIntoView();
     if (!DragPending) {
         if (!extending) {
             FSelAnchor = offset;
@@ -241,13 +244,13 @@ void TCustomSyntaxMemo::SetCaretPos(TPoint pos) {
                 FSelLength = 0;
                 FBlockRect = {};
                 if (FSelectionMode != msColumn) FSelStart = offset;
-                FLayout->Invalidate();
+                FLayout.Invalidate();
             }
         } else if (FSelectionMode == msColumn) {
             FSelLength = 0;
             FBlockRect = NormalBlock(FSelAnchorPos, pos);
             if (HasOption(soGreedySelect)) ++FBlockRect.Right;
-            FLayout->Invalidate();
+            FLayout.Invalidate();
         } else if (FSelectionMode == msLine) {
             ApplyLineSelection(FSelAnchor, offset);
         } else {
@@ -291,7 +294,7 @@ void TCustomSyntaxMemo::SetSelectionRaw(int32_t start, int32_t length) {
     const bool repaint = FSelLength > 0 || length > 0;
     FSelStart = start;
     FSelLength = length;
-    if (repaint) FLayout->Invalidate();
+    if (repaint) FLayout.Invalidate();
 }
 
 void TCustomSyntaxMemo::SetSelection(int32_t start, int32_t length) {
@@ -314,7 +317,7 @@ void TCustomSyntaxMemo::SetSelectionMode(TSyntSelectionMode mode) {
     } else if (mode == msLine) {
         ApplyLineSelection(CaretStrPos(), CaretStrPos());
     }
-    FLayout->Invalidate();
+    FLayout.Invalidate();
 }
 
 bool TCustomSyntaxMemo::HasSelection() const {
@@ -327,7 +330,7 @@ void TCustomSyntaxMemo::ClearSelection() {
     const bool had = HasSelection();
     FSelLength = 0;
     FBlockRect = {};
-    if (had) FLayout->Invalidate();
+    if (had) FLayout.Invalidate();
 }
 
 void TCustomSyntaxMemo::SelectAll() {
@@ -406,9 +409,8 @@ void TCustomSyntaxMemo::LinesChanged(int32_t pos, int32_t count, int32_t lineCha
         FSelLength = 0;
         FBlockRect = {};
         FSelAnchor = 0;
-        FLayout->SetTopLine(0);
-        FLayout->SetScrollPosX(0);
-        FLayout->InvalidateLayout();
+        FCollapsed.Clear();
+        FLayout.LinesChanged(pos, count, lineChange);
         if (Lines().Count() > 0 && FCaretPos.Y >= Lines().Count())
             FCaretPos.Y = Lines().Count() - 1;
         if (Lines().Count() == 0) FCaretPos = {};
@@ -429,9 +431,11 @@ void TCustomSyntaxMemo::LinesChanged(int32_t pos, int32_t count, int32_t lineCha
         for (auto& b : FBookmarks) b->Position = ShiftOffset(b->Position, pos, count);
         UpdateBookmarkLines();
         for (TMarker& m : FMarkers) m.Offset = ShiftOffset(m.Offset, pos, count);
-        FLayout->LimitScroll();
+        FCollapsed.TextChanged(pos, count, lineChange);
+        FLayout.LinesChanged(pos, count, lineChange);
+        FLayout.LimitScroll();
     }
-    FLayout->Invalidate();
+    FLayout.Invalidate();
     ClearSearchMarks();
     ForEachClient<IMemoTextClient>(
         FClients, [&](auto& c) { c.TextChanged(Lines(), pos, count, lineChange); });
@@ -443,13 +447,13 @@ void TCustomSyntaxMemo::LinesChanged(int32_t pos, int32_t count, int32_t lineCha
 
 void TCustomSyntaxMemo::AddSearchMark(TSearchMark mark) {
     FSearchMarks.push_back(mark);
-    FLayout->Invalidate();
+    FLayout.Invalidate();
 }
 
 void TCustomSyntaxMemo::ClearSearchMarks() {
     if (FSearchMarks.empty()) return;
     FSearchMarks.clear();
-    FLayout->Invalidate();
+    FLayout.Invalidate();
 }
 
 void TCustomSyntaxMemo::AddClient(TComponent* client) {
@@ -487,11 +491,6 @@ void TCustomSyntaxMemo::Notification(TComponent* component) {
     }
 }
 
-void TCustomSyntaxMemo::SetLayout(IMemoLayout* layout) {
-    FLayout = layout ? layout : &FCellLayout;
-    FLayout->InvalidateLayout();
-}
-
 void TCustomSyntaxMemo::SetClipboard(IClipboard* clipboard) {
     FClipboard = clipboard ? clipboard : &ProcessClipboard();
 }
@@ -504,13 +503,13 @@ void TCustomSyntaxMemo::SetOptions(TSyntaxMemoOptions value) {
     auto changedBit = [changed](TSyntaxMemoOption o) { return (changed & OptionBit(o)) != 0; };
     if (!HasOption(soEnableBlockSel) && FSelectionMode == msColumn) SetSelectionMode(msNone);
     if (changedBit(soFixedLineHeight) || (changedBit(soBreakOnRightMargin) && FWordWrap)) {
-        FLayout->InvalidateLayout();
-        FLayout->Invalidate();
+        FLayout.InvalidateLayout();
+        FLayout.Invalidate();
     } else if (changedBit(soHideSelection) || changedBit(soHideDynamic)) {
-        FLayout->Invalidate();
+        FLayout.Invalidate();
     }
     if (changedBit(soKeepCaretInText)) SetCaretPos(FCaretPos);
-    if (changedBit(soScrollLastLine)) FLayout->LimitScroll();
+    if (changedBit(soScrollLastLine)) FLayout.LimitScroll();
 }
 
 void TCustomSyntaxMemo::SetReplaceMode(bool value) {
@@ -522,10 +521,10 @@ void TCustomSyntaxMemo::SetReplaceMode(bool value) {
 void TCustomSyntaxMemo::SetWordWrap(bool value) {
     if (value == FWordWrap) return;
     FWordWrap = value;
-    if (value) FLayout->SetScrollPosX(0);
-    FLayout->InvalidateLayout();
-    FLayout->ScrollCaretIntoView();
-    FLayout->Invalidate();
+    if (value) FLayout.SetScrollPosX(0);
+    FLayout.InvalidateLayout();
+    FLayout.ScrollCaretIntoView();
+    FLayout.Invalidate();
 }
 
 // ---- commands ----
@@ -535,6 +534,9 @@ bool TCustomSyntaxMemo::ExecCommand(int32_t command, const TCommandData& data) {
     if (OnExecuteCommand) OnExecuteCommand(*this, command, data, handled);
     if (handled) return true;
     if (command > 0 && command < 300) return ExecMoveCommand(command, data);
+    bool layoutCommand = false;
+    const bool layoutDone = ExecLayoutCommand(command, layoutCommand);
+    if (layoutCommand) return layoutDone;
     if (command >= 401 && command <= 410) {
         if (!FindBookmark(command - 401)) return false;
         GotoBookmark(command - 401);
@@ -578,6 +580,9 @@ bool TCustomSyntaxMemo::ExecCommand(int32_t command, const TCommandData& data) {
 }
 
 bool TCustomSyntaxMemo::CommandEnabled(int32_t command, const TCommandData& data) {
+    bool layoutCommand = false;
+    const bool layoutEnabled = LayoutCommandEnabled(command, layoutCommand);
+    if (layoutCommand) return layoutEnabled;
     if (command >= 401 && command <= 410) return FindBookmark(command - 401) != nullptr;
     if (command >= 411 && command <= 420) return true;
     switch (command) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "editor/model/clipboard.h"
+#include "editor/model/collapse.h"
 #include "editor/model/gutter.h"
 #include "editor/model/layout.h"
 #include "editor/model/memo_types.h"
@@ -28,6 +29,7 @@ namespace kalvet {
 // Optional contracts of components attached with AddClient.
 // An input client is offered every key-down shortcut first (TakeKey; true claims it).
 using IMemoInputClient = IKeyInputClient;
+class TGutterObjectList;
 class IMemoCaretClient {
 public:
     virtual ~IMemoCaretClient() = default;
@@ -173,11 +175,25 @@ public:
     void AddSearchMark(TSearchMark mark);
     void ClearSearchMarks();
 
-    // ---- layout ----
-    // The window's layout, or the built-in cell layout when none is set.
-    void SetLayout(IMemoLayout* layout);
-    [[nodiscard]] IMemoLayout& Layout() const { return *FLayout; }
-    [[nodiscard]] TCellLayout& CellLayout() { return FCellLayout; }
+    // ---- layout and folding ----
+    [[nodiscard]] TMemoLayout& Layout() { return FLayout; }
+    [[nodiscard]] const TMemoLayout& Layout() const { return FLayout; }
+    [[nodiscard]] const TCollapsedRanges& CollapsedRanges() const { return FCollapsed; }
+    // Removes a collapsed range at the line, or collapses the analysis range that begins
+    // there; false when there is neither.
+    bool ToggleCollapse(int32_t line);
+    // Collapses the innermost analysis range holding the caret.
+    bool CollapseAtCaret();
+    void CollapseAll();
+    void ExpandAll();
+    // A Manual range over the lines of a stream selection of at least two lines.
+    bool CollapseSelection();
+    // -3 outside the text or nothing, 1 collapsed here, else the analysis's fold state.
+    [[nodiscard]] int32_t CollapseState(int32_t line) const;
+    // Expands every collapsed range that hides the line.
+    void ExpandLine(int32_t line);
+    // Whether any style of the lexer hides text (only then must positions skip characters).
+    [[nodiscard]] bool HasHiddenStyles() const;
 
     // ---- attached clients ----
     void AddClient(TComponent* client);
@@ -207,6 +223,8 @@ public:
     int32_t TextMargin = 2;
     int32_t LineSpacing = 0;
     int32_t CollapseLevel = -1;
+    TCollapseStyle CollapseStyle = csRegionName;
+    TScrollStyle ScrollBars = ssBoth;
     TColor CollapseBreakColor = clSilver;
     int32_t StapleOffset = 2;
     bool DefaultPopup = true;
@@ -214,6 +232,7 @@ public:
     [[nodiscard]] TFont& Font() { return FFont; }
     [[nodiscard]] TGutter& Gutter() { return FGutter; }
     [[nodiscard]] TLineNumbers& LineNumbers() { return FLineNumbers; }
+    [[nodiscard]] TLineStateDisplay& LineStateDisplay() { return FLineStateDisplay; }
     [[nodiscard]] TSyntKeyMapping* KeyMapping() const { return FKeys.KeyMapping(); }
     void SetKeyMapping(TSyntKeyMapping* mapping) { FKeys.SetKeyMapping(mapping); }
 
@@ -230,6 +249,13 @@ public:
     std::function<void(TCustomSyntaxMemo&)> OnFinishAnalysis;
     // Extra style entries at an offset (user-defined protection or colouring).
     std::function<void(TCustomSyntaxMemo&, int32_t pos, std::vector<TStyleEntry>&)> OnGetStyleEntry;
+    // Gutter: extra objects of a line, clicks no object took, and the number text of a line.
+    std::function<void(TCustomSyntaxMemo&, int32_t line, TGutterObjectList& list)> OnGetGutterImage;
+    std::function<void(TCustomSyntaxMemo&, int32_t line, TMouseButton button, TShiftState shift,
+                       TPoint xy)>
+        OnGutterClick;
+    std::function<void(TLineNumbers& sender, int32_t line, std::string& numberStr)>
+        OnGetLineNumberStr;
 
     // Structural invariants (selection inside the text, bookmarks on their lines, undo
     // position within the history); tests call it after every step.
@@ -239,7 +265,8 @@ protected:
     void Notification(TComponent* component) override;
 
 private:
-    friend class TCellLayout;
+    friend class TMemoLayout;
+    friend class TLinePass;
     struct TUpdateGuard;
 
     // IMemoTextClient / IMemoAnalysisClient.
@@ -293,14 +320,24 @@ private:
     void IncSearchType(std::string text);
     bool IncSearchFind(const std::string& text);
     void UpdateBookmarkLines();
+    // Folding: collapses an analysis range (a text-range handle); false when it spans fewer
+    // than two lines. The caller recounts.
+    bool CollapseRange(int32_t handle);
+    [[nodiscard]] bool LastLineOf(int32_t startPos, int32_t endPos, int32_t& first,
+                                  int32_t& last) const;
+    void CollapsedChanged(int32_t line, bool moveCaret);
+    void ResyncCollapsed();
+    // The scroll and fold commands (311-322, 520-526); known is false for other commands.
+    bool ExecLayoutCommand(int32_t command, bool& known);
+    [[nodiscard]] bool LayoutCommandEnabled(int32_t command, bool& known);
 
     TSyntMemoStrings FOwnLines;
     TSyntMemoStrings* FLinesRef = &FOwnLines;
     TSyntTextSource* FTextSource = nullptr;
     IScheduler* FScheduler;
     std::unique_ptr<TClientSyntAnalyzer> FAnalysis;
-    TCellLayout FCellLayout{*this};
-    IMemoLayout* FLayout = &FCellLayout;
+    TCollapsedRanges FCollapsed;
+    TMemoLayout FLayout{*this};
     IClipboard* FClipboard;
     TKeyDispatcher FKeys;
 
@@ -329,6 +366,7 @@ private:
     TFont FFont{TFontData{}};
     TGutter FGutter;
     TLineNumbers FLineNumbers;
+    TLineStateDisplay FLineStateDisplay;
 
     std::vector<std::unique_ptr<TBookmark>> FBookmarks;
     std::vector<TMarker> FMarkers;

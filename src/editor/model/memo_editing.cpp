@@ -53,8 +53,9 @@ void TCustomSyntaxMemo::CollectStyles(int32_t pos, std::vector<TStyleEntry>& lis
         if (b >= 0) limit = std::min(limit, b);
     };
     if (TClientSyntAnalyzer* a = SyntObj()) {
-        boundary(a->GetTokenStyles(pos, list));
+        // Range styles first: a token's style is applied over them.
         boundary(a->GetRangeStyles(pos, list, true));
+        boundary(a->GetTokenStyles(pos, list));
     }
     if (OnGetStyleEntry) {
         std::vector<TStyleEntry> extra;
@@ -345,7 +346,7 @@ void TCustomSyntaxMemo::IndentLines(int32_t firstLine, int32_t lastLine, int32_t
     if (mode == msColumn) {
         FBlockRect.Left = std::max(FBlockRect.Left + delta, 0);
         FBlockRect.Right = std::max(FBlockRect.Right + delta, 0);
-        FLayout->Invalidate();
+        FLayout.Invalidate();
         return;
     }
     const int32_t a = lines.PosToOffset(moved(selA));
@@ -817,7 +818,9 @@ void TCustomSyntaxMemo::ClearUndo() {
 
 void TCustomSyntaxMemo::SetModified(bool value) {
     FModified = value;
-    if (!value) ClearUndo();
+    if (value) return;
+    ClearUndo();
+    FLayout.ResetLineStates();
 }
 
 void TCustomSyntaxMemo::SetUndoLimit(int32_t value) {

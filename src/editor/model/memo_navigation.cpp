@@ -48,7 +48,7 @@ bool TCustomSyntaxMemo::ExecMoveCommand(int32_t command, const TCommandData& dat
     if (HasOption(soSmartCaret) && SmartCaretMove(move)) return true;
 
     const TSyntMemoStrings& lines = Lines();
-    IMemoLayout& layout = Layout();
+    TMemoLayout& layout = Layout();
     const TPoint caret = FCaretPos;
     const int32_t lineCount = lines.Count();
     const int32_t len = lines.LineLength(caret.Y);
@@ -172,7 +172,7 @@ bool TCustomSyntaxMemo::ExecMoveCommand(int32_t command, const TCommandData& dat
 }
 
 bool TCustomSyntaxMemo::SmartCaretMove(int32_t command) {
-    IMemoLayout& layout = Layout();
+    TMemoLayout& layout = Layout();
     const TSyntMemoStrings& lines = Lines();
     if (command == 3 || command == 4) {
         // Through pixels, so the caret keeps its horizontal place across rows of any height.
@@ -266,7 +266,7 @@ void TCustomSyntaxMemo::UpdateBookmarkLines() {
 // ---- markers ----
 
 void TCustomSyntaxMemo::DropMarker(std::optional<TPoint> pos) {
-    const IMemoLayout& layout = Layout();
+    const TMemoLayout& layout = Layout();
     const TPoint at = pos.value_or(FCaretPos);
     FMarkers.push_back({layout.ScrollPosX(), layout.TopLine(), at, Lines().PosToOffset(at)});
     Layout().Invalidate();
@@ -284,7 +284,7 @@ bool TCustomSyntaxMemo::SwapMarker() {
     if (FMarkers.empty()) return false;
     // The marker at the caret takes the place of the one gone to.
     const TMarker target = FMarkers.back();
-    const IMemoLayout& layout = Layout();
+    const TMemoLayout& layout = Layout();
     FMarkers.back() = {layout.ScrollPosX(), layout.TopLine(), FCaretPos, CaretStrPos()};
     GoToMarker(target);
     return true;

@@ -2,6 +2,7 @@
 // records, markers, search marks and the data that commands carry.
 #pragma once
 
+#include "platform/graphics.h"
 #include "settings/properties.h"
 #include "text/line_store.h"
 
@@ -61,12 +62,8 @@ extern const TEnumInfo kTabModeInfo;
 
 enum TIncSearchState : uint8_t { isStop, isStart, isStrChange };
 
-// Inclusive Left/Top, exclusive Right, inclusive Bottom for column blocks (visual columns
-// and line indexes).
-struct TRect {
-    int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
-    friend bool operator==(const TRect&, const TRect&) = default;
-};
+// Column blocks are TRect values (platform/graphics.h) with inclusive Left/Top, exclusive
+// Right and inclusive Bottom (visual columns and line indexes).
 
 // Ascending distinct tab-stop columns.
 class TTabList final : public TPersistent {

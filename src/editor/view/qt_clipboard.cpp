@@ -1,6 +1,7 @@
 // System clipboard adapter; see qt_clipboard.h.
 #include "editor/view/qt_clipboard.h"
 
+#include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_text.h"
 
 #include <QGuiApplication>
