@@ -252,7 +252,11 @@ ScriptContext::ScriptContext(std::ostream& out) : FOut(out) {
     FMemo.SetClipboard(&FClipboard);
 }
 
+ScriptContext::ScriptContext(std::ostream& out, TSyntaxMemo& memo, TSyntaxManager& library)
+    : FOut(out), FLibraryRef(&library), FMemoRef(&memo) {}
+
 TSyntaxManager& ScriptContext::Library() {
+    if (FLibraryRef) return *FLibraryRef;
     if (!FLibrary) {
         FLibrary = std::make_unique<TSyntaxManager>();
         FLibrary->LoadFromText(BuiltinLexerLibrary());
@@ -286,6 +290,10 @@ void CheckScriptArgCount(std::string_view usage, int minArgs, int maxArgs, size_
 
 int RunScript(std::string_view script, std::ostream& out, std::ostream& err) {
     ScriptContext context(out);
+    return RunScript(script, context, err);
+}
+
+int RunScript(std::string_view script, ScriptContext& context, std::ostream& err) {
     int32_t lineNumber = 0;
     for (size_t start = 0; start < script.size();) {
         const size_t end = std::min(script.find('\n', start), script.size());
@@ -303,12 +311,12 @@ int RunScript(std::string_view script, std::ostream& out, std::ostream& err) {
             CheckScriptArgCount(command->usage, command->minArgs, command->maxArgs, args.size());
             command->run(context, args);
         } catch (const std::exception& e) {
-            out.flush();
+            context.Out().flush();
             err << "error: line " << lineNumber << ": " << e.what() << '\n';
             return 2;
         }
     }
-    out.flush();
+    context.Out().flush();
     return 0;
 }
 

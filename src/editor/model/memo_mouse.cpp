@@ -3,14 +3,10 @@
 
 namespace kalvet {
 
-void TMemoMouse::SetClientArea(int32_t textLeft, int32_t clientWidth, int32_t clientHeight) {
-    FTextLeft = textLeft;
-    FClientWidth = clientWidth;
-    FClientHeight = clientHeight;
-}
-
 bool TMemoMouse::InTextRect(int32_t x, int32_t y) const {
-    return x >= FTextLeft && x < FClientWidth - FTextLeft && y >= 0 && y < FClientHeight;
+    const TMemoLayout& layout = FMemo.Layout();
+    const int32_t left = layout.TextAreaLeft();
+    return x >= left && x < layout.ClientWidth() - left && y >= 0 && y < layout.ClientHeight();
 }
 
 TPoint TMemoMouse::PosAt(int32_t x, int32_t y) const {
@@ -22,21 +18,21 @@ void TMemoMouse::StopSelecting() {
     FAutoScroll = false;
 }
 
-TMouseDownAction TMemoMouse::MouseDown(TMouseButton button, TMouseShift shift, int32_t x,
+TMouseDownAction TMemoMouse::MouseDown(TMouseButton button, TShiftState shift, int32_t x,
                                        int32_t y, bool doubleClick) {
     FLastX = x;
     FLastY = y;
-    if (x < FTextLeft) return TMouseDownAction::Gutter;
+    if (x < FMemo.Layout().TextAreaLeft()) return TMouseDownAction::Gutter;
     FMemo.IncSearchStop();
     const TPoint pos = PosAt(x, y);
-    const bool left = button == TMouseButton::mbLeft;
+    const bool left = button == mbLeft;
 
-    if (left && (doubleClick || shift.Ctrl) && OnCaptionClick && OnCaptionClick(x, y))
+    if (left && (doubleClick || (shift & ssCtrl)) && OnCaptionClick && OnCaptionClick(x, y))
         return TMouseDownAction::None;
 
     if (!left) {
         if (!FMemo.IsInSelection(pos)) FMemo.SetCaretPos(pos);
-        return button == TMouseButton::mbRight && FMemo.DefaultPopup ? TMouseDownAction::Popup
+        return button == mbRight && FMemo.DefaultPopup ? TMouseDownAction::Popup
                                                                      : TMouseDownAction::None;
     }
 
@@ -55,18 +51,18 @@ TMouseDownAction TMemoMouse::MouseDown(TMouseButton button, TMouseShift shift, i
         return TMouseDownAction::None;
     }
 
-    if (FMemo.HasOption(soDragText) && !FMemo.ReadOnly() && !shift.Shift &&
+    if (FMemo.HasOption(soDragText) && !FMemo.ReadOnly() && !(shift & ssShift) &&
         FMemo.HasSelection() && FMemo.IsInSelection(pos)) {
         FMemo.DragPending = true;
         return TMouseDownAction::None;
     }
-    if (!shift.Shift) {
+    if (!(shift & ssShift)) {
         // The clicked point becomes the anchor: a move that does not extend sets it.
         FMemo.KeySelecting = false;
         FMemo.MouseSelecting = false;
         FMemo.SetCaretPos(pos);
     }
-    TSyntSelectionMode mode = shift.Alt ? (shift.Ctrl ? msLine : msColumn) : msNone;
+    TSyntSelectionMode mode = (shift & ssAlt) ? ((shift & ssCtrl) ? msLine : msColumn) : msNone;
     if (OnGetMouseSelMode) OnGetMouseSelMode(shift, mode);
     FMemo.SetSelectionMode(mode);
     FMemo.ExecCommand(117, pos);
@@ -75,7 +71,7 @@ TMouseDownAction TMemoMouse::MouseDown(TMouseButton button, TMouseShift shift, i
     return TMouseDownAction::None;
 }
 
-void TMemoMouse::MouseMove(TMouseShift, int32_t x, int32_t y) {
+void TMemoMouse::MouseMove(TShiftState, int32_t x, int32_t y) {
     FLastX = x;
     FLastY = y;
     if (FMemo.MouseSelecting) {
@@ -91,16 +87,16 @@ void TMemoMouse::AutoScrollTick() {
     if (!InTextRect(FLastX, FLastY)) FMemo.SetCaretPos(PosAt(FLastX, FLastY));
 }
 
-void TMemoMouse::MouseUp(TMouseButton button, TMouseShift shift, int32_t x, int32_t y) {
+void TMemoMouse::MouseUp(TMouseButton button, TShiftState shift, int32_t x, int32_t y) {
     StopSelecting();
-    if (button != TMouseButton::mbLeft || !FMemo.DragPending) return;
+    if (button != mbLeft || !FMemo.DragPending) return;
     FMemo.DragPending = false;
     const TPoint pos = PosAt(x, y);
     if (FMemo.IsInSelection(pos)) {
         FMemo.ClearSelection();
         FMemo.SetCaretPos(pos);
     } else {
-        FMemo.MoveSelectionTo(pos, shift.Ctrl);
+        FMemo.MoveSelectionTo(pos, (shift & ssCtrl));
     }
 }
 
@@ -109,10 +105,10 @@ void TMemoMouse::CancelDrag() {
     StopSelecting();
 }
 
-TMouseCursor TMemoMouse::CursorAt(TMouseShift, int32_t x, int32_t y) const {
+TMouseCursor TMemoMouse::CursorAt(TShiftState, int32_t x, int32_t y) const {
     if (FMemo.DragPending)
         return FMemo.IsInSelection(PosAt(x, y)) ? TMouseCursor::crArrow : TMouseCursor::crDrag;
-    if (x < FTextLeft) return TMouseCursor::crArrow;
+    if (x < FMemo.Layout().TextAreaLeft()) return TMouseCursor::crArrow;
     if (IsOnCaption && IsOnCaption(x, y)) return TMouseCursor::crHand;
     return TMouseCursor::crIBeam;
 }

@@ -11,13 +11,6 @@
 
 namespace kalvet {
 
-struct TMouseShift {
-    bool Shift = false;
-    bool Ctrl = false;
-    bool Alt = false;
-};
-
-enum class TMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };
 enum class TMouseCursor : uint8_t { crIBeam, crArrow, crDrag, crHSplit, crHand };
 
 // What the window must do after a button press.
@@ -33,14 +26,10 @@ public:
     TMemoMouse(const TMemoMouse&) = delete;
     TMemoMouse& operator=(const TMemoMouse&) = delete;
 
-    // The text rectangle: from textLeft to clientWidth - textLeft over the full height (the
-    // rectangle the drag-selection rules use).
-    void SetClientArea(int32_t textLeft, int32_t clientWidth, int32_t clientHeight);
-
-    TMouseDownAction MouseDown(TMouseButton button, TMouseShift shift, int32_t x, int32_t y,
+    TMouseDownAction MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y,
                                bool doubleClick);
-    void MouseMove(TMouseShift shift, int32_t x, int32_t y);
-    void MouseUp(TMouseButton button, TMouseShift shift, int32_t x, int32_t y);
+    void MouseMove(TShiftState shift, int32_t x, int32_t y);
+    void MouseUp(TMouseButton button, TShiftState shift, int32_t x, int32_t y);
     // Every 100 ms while AutoScrolling(): outside the text rectangle the caret follows the
     // mouse, which scrolls the text.
     void AutoScrollTick();
@@ -48,24 +37,23 @@ public:
     // The selection drag was taken out of the window (a system drag): forget it.
     void CancelDrag();
 
-    [[nodiscard]] TMouseCursor CursorAt(TMouseShift shift, int32_t x, int32_t y) const;
+    [[nodiscard]] TMouseCursor CursorAt(TShiftState shift, int32_t x, int32_t y) const;
 
     // A double or Ctrl click on a collapsed caption: toggles the range; true when it did.
     std::function<bool(int32_t x, int32_t y)> OnCaptionClick;
     // Whether a point lies on a collapsed caption (hand cursor).
     std::function<bool(int32_t x, int32_t y)> IsOnCaption;
     // Lets the owner choose the selection mode of a mouse selection.
-    std::function<void(TMouseShift, TSyntSelectionMode&)> OnGetMouseSelMode;
+    std::function<void(TShiftState, TSyntSelectionMode&)> OnGetMouseSelMode;
 
 private:
+    // The text rectangle of the drag-selection rules: from the text-area left to the client
+    // width minus the text-area left, over the full client height.
     [[nodiscard]] bool InTextRect(int32_t x, int32_t y) const;
     [[nodiscard]] TPoint PosAt(int32_t x, int32_t y) const;
     void StopSelecting();
 
     TCustomSyntaxMemo& FMemo;
-    int32_t FTextLeft = 0;
-    int32_t FClientWidth = 0;
-    int32_t FClientHeight = 0;
     int32_t FLastX = 0;
     int32_t FLastY = 0;
     bool FAutoScroll = false;
