@@ -2,6 +2,7 @@
 // caret and selection, commands, keys, clipboard, bookmarks and printing.
 #include "cli/script_parser.h"
 #include "platform/codepage.h"
+#include "text/command_ids.h"
 #include "text/keys.h"
 
 #include <cstdint>
@@ -39,13 +40,13 @@ TCommandData CommandData(int32_t command, const ScriptArgs& args, size_t index) 
     if (index >= args.size()) return {};
     const std::string& text = Text(args, index);
     switch (command) {
-    case 341:
+    case ecTypeChar:
         if (text.size() != 1) throw ScriptError("command 341 takes one character");
         return text[0];
-    case 342:
+    case ecInsertString:
         return text;
-    case 17:
-    case 430:
+    case ecMoveToPoint:
+    case ecDropMarker:
         return ParsePoint(text);
     default:
         throw ScriptError("command " + std::to_string(command) + " takes no argument");
@@ -171,7 +172,7 @@ const ScriptCommandRegistration builtinCommands{
          }},
         {"type", "type \"TEXT\"", 1, 1,
          [](ScriptContext& c, const ScriptArgs& a) {
-             for (const char ch : Text(a, 0)) c.Memo().ExecCommand(341, ch);
+             for (const char ch : Text(a, 0)) c.Memo().ExecCommand(ecTypeChar, ch);
          }},
         {"key", "key KEY [KEY2]", 1, 2,
          [](ScriptContext& c, const ScriptArgs& a) { PressKeys(c.Memo(), a); }},

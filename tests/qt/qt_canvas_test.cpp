@@ -2,6 +2,7 @@
 // clNone drawing nothing, code-page text, lines without their end point, pictures.
 #include "editor/model/gutter_images.h"
 #include "platform/qt/qt_canvas.h"
+#include "platform/qt/qt_text_metrics.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -93,9 +94,9 @@ TEST(QtCanvas, CodePageTextIsDrawnAsItsUnicodeCharacters) {
     }
     {
         QPainter p(&b.image);
-        p.setFont(QtFont(font));
+        p.setFont(ToQFont(font));
         p.setPen(Qt::black);
-        p.drawText(QPointF(2, 2 + QFontMetricsF(QtFont(font)).ascent()), QString::fromUtf8("ąćóś"));
+        p.drawText(QPointF(2, 2 + QFontMetricsF(ToQFont(font)).ascent()), QString::fromUtf8("ąćóś"));
     }
     EXPECT_EQ(a.image, b.image);
     EXPECT_NE(a.image, Surface().image); // something was drawn

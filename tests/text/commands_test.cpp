@@ -1,10 +1,13 @@
 // Command table: the default entries in their order with captions, descriptions and keys, the
 // key-matching rule, and lookups of single keys and two-key combinations.
+#include "text/command_ids.h"
 #include "text/commands.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace kalvet {
@@ -107,6 +110,158 @@ TEST(DefaultCommands, SelectionVariantsFollowTheirMovement) {
             }
         }
     }
+}
+
+// The named constants follow the naming rule of command_ids.h: each name is "ec" plus the
+// caption (or the description up to its first comma) of the entry with that number, and every
+// numbered entry of the table that is not a selection variant has a name.
+TEST(DefaultCommands, NamedConstantsFollowTheTable) {
+    auto derived = [](const TecCommand& entry) {
+        std::string source = entry.Caption.empty()
+                                 ? entry.Description.substr(0, entry.Description.find(','))
+                                 : entry.Caption;
+        std::string name = "ec";
+        bool wordStart = true;
+        for (const char c : source) {
+            if (std::isalnum(uint8_t(c))) {
+                name += wordStart ? char(std::toupper(uint8_t(c))) : c;
+                wordStart = false;
+            } else if (c != '&') {
+                wordStart = true;
+            }
+        }
+        return name;
+    };
+    struct Named {
+        const char* name;
+        int32_t command;
+    };
+#define N(c)                                                                                       \
+    Named {                                                                                        \
+#c, c                                                                                      \
+    }
+    const Named named[] = {N(ecLeft),
+                           N(ecRight),
+                           N(ecUp),
+                           N(ecDown),
+                           N(ecWordLeft),
+                           N(ecWordRight),
+                           N(ecBeginOfLine),
+                           N(ecEndOfLine),
+                           N(ecPageUp),
+                           N(ecPageDown),
+                           N(ecPageLeft),
+                           N(ecPageRight),
+                           N(ecTopOfPage),
+                           N(ecBottomOfPage),
+                           N(ecBeginOfText),
+                           N(ecEndOfText),
+                           N(ecMoveToPoint),
+                           N(ecFirstChar),
+                           N(ecLastChar),
+                           N(ecLeftUp),
+                           N(ecCopy),
+                           N(ecCut),
+                           N(ecPaste),
+                           N(ecUndo),
+                           N(ecRedo),
+                           N(ecSelectAll),
+                           N(ecDelete),
+                           N(ecCopyAsRTF),
+                           N(ecScrollUp),
+                           N(ecScrollDown),
+                           N(ecScrollLeft),
+                           N(ecScrollRight),
+                           N(ecScrollPageUp),
+                           N(ecScrollPageDown),
+                           N(ecScrollPageLeft),
+                           N(ecScrollPageRight),
+                           N(ecScrollToBegin),
+                           N(ecScrollToEnd),
+                           N(ecScrollToLeft),
+                           N(ecScrollToRight),
+                           N(ecBackDeleteChar),
+                           N(ecDeleteChar),
+                           N(ecDeleteWord),
+                           N(ecBackDeleteWord),
+                           N(ecDeleteToLineBegin),
+                           N(ecDeleteToLineEnd),
+                           N(ecDeleteLine),
+                           N(ecClearAll),
+                           N(ecNewLine),
+                           N(ecBreakLineAtCurrentPosition),
+                           N(ecTypeChar),
+                           N(ecInsertString),
+                           N(ecIndent),
+                           N(ecUnindent),
+                           N(ecTabKey),
+                           N(ecInsertTabChar),
+                           N(ecWordUpperCase),
+                           N(ecWordLowerCase),
+                           N(ecWordToggleCase),
+                           N(ecWordTitleCase),
+                           N(ecSelectionUpperCase),
+                           N(ecSelectionLowerCase),
+                           N(ecSelectionToggleCase),
+                           N(ecSelectionTitleCase),
+                           N(ecInsertMode),
+                           N(ecOverwriteMode),
+                           N(ecToggleInsertMode),
+                           N(ecNormalSelection),
+                           N(ecColumnSelection),
+                           N(ecLineSelection),
+                           N(ecGotoBookmark0),
+                           N(ecGotoBookmark1),
+                           N(ecGotoBookmark2),
+                           N(ecGotoBookmark3),
+                           N(ecGotoBookmark4),
+                           N(ecGotoBookmark5),
+                           N(ecGotoBookmark6),
+                           N(ecGotoBookmark7),
+                           N(ecGotoBookmark8),
+                           N(ecGotoBookmark9),
+                           N(ecToggleBookmark0),
+                           N(ecToggleBookmark1),
+                           N(ecToggleBookmark2),
+                           N(ecToggleBookmark3),
+                           N(ecToggleBookmark4),
+                           N(ecToggleBookmark5),
+                           N(ecToggleBookmark6),
+                           N(ecToggleBookmark7),
+                           N(ecToggleBookmark8),
+                           N(ecToggleBookmark9),
+                           N(ecDropMarker),
+                           N(ecCollectMarker),
+                           N(ecSwapMarker),
+                           N(ecJumpToMatchingBracket),
+                           N(ecToggleCollapse),
+                           N(ecCollapse),
+                           N(ecExpand),
+                           N(ecFullCollapse),
+                           N(ecFullExpand),
+                           N(ecCollapseSelection),
+                           N(ecToggleCollapseNearest),
+                           N(ecShowNonPrinted),
+                           N(ecIncrementalSearch)};
+#undef N
+    const TecCommands& commands = DefaultCommands();
+    int32_t listed = 0;
+    for (const Named& n : named) {
+        const TecCommand* entry = commands.FindCommand(n.command);
+        if (n.command == ecMoveToPoint || n.command == ecTypeChar || n.command == ecInsertString) {
+            EXPECT_EQ(entry, nullptr) << n.name;
+            continue;
+        }
+        ASSERT_NE(entry, nullptr) << n.name;
+        EXPECT_EQ(derived(*entry), n.name);
+        ++listed;
+    }
+    int32_t bases = 0;
+    for (int32_t i = 0; i < commands.Count(); ++i)
+        if (!IsSelectVariant(commands.Items(i).Command) &&
+            !IsColumnSelectVariant(commands.Items(i).Command))
+            ++bases;
+    EXPECT_EQ(listed, bases);
 }
 
 TEST(DefaultCommands, KeyToCommand) {

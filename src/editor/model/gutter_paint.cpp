@@ -122,35 +122,39 @@ void PaintGutterBands(TCustomSyntaxMemo& memo, TCanvas& canvas, int32_t line, in
     }
 }
 
+std::string GutterNumber(TCustomSyntaxMemo& memo, const TGutterLine& gl,
+                         const TGutterObjectList& list, TColor* color) {
+    TLineNumbers& numbers = memo.LineNumbers();
+    if (!numbers.Visible) return {};
+    if (gl.State >= 0 || !list.Empty()) {
+        if (numbers.UnderColor == clNone) return {};
+        if (color) *color = numbers.UnderColor;
+    }
+    std::string text = numbers.LineNumberText(gl.Line);
+    if (memo.OnGetLineNumberStr) memo.OnGetLineNumberStr(numbers, gl.Line, text);
+    return text;
+}
+
 void PaintGutterLine(TCustomSyntaxMemo& memo, TCanvas& canvas, const TGutterLine& gl,
                      const TGutterObjectList& list) {
     const TGutter& g = memo.Gutter();
     PaintGutterBands(memo, canvas, gl.Line, gl.Top, gl.Bottom, gl.LineState);
 
     const TLineNumbers& numbers = memo.LineNumbers();
-    if (numbers.Visible) {
-        TFontData font = numbers.Font.Data();
-        bool show = true;
-        if (gl.State >= 0 || !list.Empty()) {
-            show = numbers.UnderColor != clNone;
-            font.Color = numbers.UnderColor;
-        }
-        std::string text = show ? numbers.LineNumberText(gl.Line) : std::string();
-        if (show && memo.OnGetLineNumberStr)
-            memo.OnGetLineNumberStr(memo.LineNumbers(), gl.Line, text);
-        if (!text.empty()) {
-            canvas.SetFont(font);
-            const auto [l, r] = BandBounds(g, numbers.Band);
-            const int32_t w = canvas.TextWidth(text), h = canvas.TextHeight(text);
-            int32_t x = l + numbers.Margin;
-            if (numbers.Alignment == taRightJustify) x = r - numbers.Margin - w;
-            if (numbers.Alignment == taCenter) x = (l + r - w) / 2;
-            int32_t y = (gl.Top + gl.Bottom - h) / 2;
-            if (numbers.VertAlignment == TVertAlignment::vaTop) y = gl.Top;
-            if (numbers.VertAlignment == TVertAlignment::vaBottom) y = gl.Bottom - h;
-            canvas.SetBrush(clNone);
-            canvas.TextOut(x, y, text);
-        }
+    TFontData font = numbers.Font.Data();
+    const std::string text = GutterNumber(memo, gl, list, &font.Color);
+    if (!text.empty()) {
+        canvas.SetFont(font);
+        const auto [l, r] = BandBounds(g, numbers.Band);
+        const int32_t w = canvas.TextWidth(text), h = canvas.TextHeight(text);
+        int32_t x = l + numbers.Margin;
+        if (numbers.Alignment == taRightJustify) x = r - numbers.Margin - w;
+        if (numbers.Alignment == taCenter) x = (l + r - w) / 2;
+        int32_t y = (gl.Top + gl.Bottom - h) / 2;
+        if (numbers.VertAlignment == TVertAlignment::vaTop) y = gl.Top;
+        if (numbers.VertAlignment == TVertAlignment::vaBottom) y = gl.Bottom - h;
+        canvas.SetBrush(clNone);
+        canvas.TextOut(x, y, text);
     }
 
     for (size_t k = 0; k < list.Count(); ++k) {

@@ -59,6 +59,10 @@ void LayoutGutterLine(TCustomSyntaxMemo& memo, int32_t line, int32_t top, int32_
 // Background of the bands over [top, bottom); line -1 is the area below the text.
 void PaintGutterBands(TCustomSyntaxMemo& memo, TCanvas& canvas, int32_t line, int32_t top,
                       int32_t bottom, uint8_t lineState);
+// The number of a gutter line: empty when the line is not numbered, or when it has a fold
+// button or objects and UnderColor is clNone (else *color becomes UnderColor).
+[[nodiscard]] std::string GutterNumber(TCustomSyntaxMemo& memo, const TGutterLine& gl,
+                                       const TGutterObjectList& list, TColor* color = nullptr);
 // Bands, number, pictures, fold line and fold button of one line, with list laid out. The
 // caller clips to the gutter.
 void PaintGutterLine(TCustomSyntaxMemo& memo, TCanvas& canvas, const TGutterLine& gl,

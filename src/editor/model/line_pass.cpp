@@ -75,7 +75,7 @@ int32_t TLinePass::TabWidth(int32_t column, const TFontData& font) {
 int32_t TLinePass::ResolveStyle(int32_t, int32_t offset, int32_t lineStart, TSegmentStyle& style) {
     FEntries.clear();
     int32_t next = INT32_MAX;
-    FMemo.CollectStyles(offset, FEntries, &next);
+    FMemo.CollectStyles(offset, FEntries, &next, FStyles.SourceMask);
     style = BaseStyle();
     for (const TStyleEntry& e : FEntries)
         if (e.Dynamic == 0) style.Apply(e.Style, true);

@@ -84,6 +84,8 @@ struct TLinePassStyles {
     const TSyntaxFormat* CurrentLine = nullptr;
     const TSyntaxFormat* CollapseMark = nullptr;
     bool ShowSelection = true;
+    // Style sources asked (see CollectStyles); painting on another canvas asks fewer.
+    uint32_t SourceMask = 255;
 };
 
 struct TLinePassRequest {

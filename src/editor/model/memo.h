@@ -8,6 +8,7 @@
 #include "editor/model/gutter.h"
 #include "editor/model/layout.h"
 #include "editor/model/memo_types.h"
+#include "editor/model/paint_styles.h"
 #include "platform/scheduler.h"
 #include "settings/component.h"
 #include "settings/font.h"
@@ -42,6 +43,8 @@ public:
     // scheduler drives idle analysis and may be nullptr (analysis on demand only).
     explicit TCustomSyntaxMemo(TComponent* owner = nullptr, IScheduler* scheduler = nullptr);
     ~TCustomSyntaxMemo() override;
+    // The painter reads the style entries at a line break.
+    friend class TMemoPainter;
 
     static const TClassInfo& StaticClassInfo();
     [[nodiscard]] const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
@@ -188,6 +191,7 @@ public:
     void ExpandAll();
     // A Manual range over the lines of a stream selection of at least two lines.
     bool CollapseSelection();
+    [[nodiscard]] bool CanCollapseSelection() const;
     // -3 outside the text or nothing, 1 collapsed here, else the analysis's fold state.
     [[nodiscard]] int32_t CollapseState(int32_t line) const;
     // Expands every collapsed range that hides the line.
@@ -233,6 +237,11 @@ public:
     [[nodiscard]] TGutter& Gutter() { return FGutter; }
     [[nodiscard]] TLineNumbers& LineNumbers() { return FLineNumbers; }
     [[nodiscard]] TLineStateDisplay& LineStateDisplay() { return FLineStateDisplay; }
+    [[nodiscard]] TDefaultStyles& DefaultStyles() { return FDefaultStyles; }
+    [[nodiscard]] TNonPrinted& NonPrinted() { return FNonPrinted; }
+    TEditCharCase CharCase = ecNormal; // display only
+    TColor StaplePenColor = clGray;
+    int32_t StaplePenWidth = 1;
     [[nodiscard]] TSyntKeyMapping* KeyMapping() const { return FKeys.KeyMapping(); }
     void SetKeyMapping(TSyntKeyMapping* mapping) { FKeys.SetKeyMapping(mapping); }
 
@@ -256,6 +265,15 @@ public:
         OnGutterClick;
     std::function<void(TLineNumbers& sender, int32_t line, std::string& numberStr)>
         OnGetLineNumberStr;
+    // Painting: each drawn segment (character index in the line and line index, characters),
+    // each line before and after drawing, and the line colours of a line.
+    std::function<void(TCustomSyntaxMemo&, const TRect&, TPoint textPos, int32_t charCount)>
+        OnDrawToken;
+    std::function<void(TCustomSyntaxMemo&, const TRect&, int32_t line)> OnBeforeLineDraw;
+    std::function<void(TCustomSyntaxMemo&, const TRect&, int32_t line)> OnAfterLineDraw;
+    std::function<void(TCustomSyntaxMemo&, int32_t line, bool& selected, TColor& bgColor,
+                       TColor& frColor)>
+        OnLineHighLight;
 
     // Structural invariants (selection inside the text, bookmarks on their lines, undo
     // position within the history); tests call it after every step.
@@ -283,7 +301,10 @@ private:
     // Character range [from, to) of the column block on a line.
     void BlockPartOfLine(int32_t line, int32_t& from, int32_t& to) const;
     void PlaceCaretQuietly(int32_t offset);
-    void CollectStyles(int32_t pos, std::vector<TStyleEntry>& list, int32_t* next);
+    // Style entries at pos from the sources in mask (2 ranges, 4 tokens, 8 dynamic
+    // highlights, 0x20 OnGetStyleEntry); *next: the next offset where they may change.
+    void CollectStyles(int32_t pos, std::vector<TStyleEntry>& list, int32_t* next,
+                       uint32_t mask = 255);
     [[nodiscard]] bool HasReadOnlyStyle(const std::vector<TStyleEntry>& list) const;
     [[nodiscard]] bool MayHaveReadOnlyStyles() const;
     [[nodiscard]] int32_t UndoPosition() const {
@@ -300,11 +321,15 @@ private:
     void RestoreText(int32_t pos, int32_t count, const std::string& text);
     // Applies a batch of edits (see TSyntMemoStrings::ApplyEdits) with one undo record each.
     void ApplyEditsWithUndo(const std::vector<TTextEdit>& edits);
-    // Editing commands and movement commands (grouped by source file).
-    bool ExecEditCommand(int32_t command, const TCommandData& data, bool& known);
-    bool EditCommandEnabled(int32_t command, const TCommandData& data, bool& known);
-    bool ExecMoveCommand(int32_t command, const TCommandData& data);
-    bool SmartCaretMove(int32_t command);
+    // The command table (memo_commands.cpp): the entry of a command number, the selection
+    // variants of a movement sharing the movement's entry; nullptr for an unknown number.
+    struct TCommandEntry;
+    [[nodiscard]] static const TCommandEntry* FindCommandEntry(int32_t command);
+    // A movement command or one of its selection variants, with the entry of its movement.
+    bool MoveCaret(int32_t command, const TCommandData& data, const TCommandEntry& entry);
+    void MoveCaretValid(TPoint pos, bool forward);
+    [[nodiscard]] int32_t PageRows();
+    bool SmartCaretMove(int32_t move);
     void TypeChar(char c);
     void TabKey();
     void NewLine(bool keepCaret);
@@ -327,9 +352,6 @@ private:
                                   int32_t& last) const;
     void CollapsedChanged(int32_t line, bool moveCaret);
     void ResyncCollapsed();
-    // The scroll and fold commands (311-322, 520-526); known is false for other commands.
-    bool ExecLayoutCommand(int32_t command, bool& known);
-    [[nodiscard]] bool LayoutCommandEnabled(int32_t command, bool& known);
 
     TSyntMemoStrings FOwnLines;
     TSyntMemoStrings* FLinesRef = &FOwnLines;
@@ -367,6 +389,8 @@ private:
     TGutter FGutter;
     TLineNumbers FLineNumbers;
     TLineStateDisplay FLineStateDisplay;
+    TDefaultStyles FDefaultStyles;
+    TNonPrinted FNonPrinted;
 
     std::vector<std::unique_ptr<TBookmark>> FBookmarks;
     std::vector<TMarker> FMarkers;

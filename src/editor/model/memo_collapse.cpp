@@ -1,7 +1,6 @@
 // Folding in the editor: collapsing analysis ranges and selections, expanding, the fold state
 // of a line, re-synchronisation after the analysis, and the scroll and fold commands.
 #include "editor/model/memo.h"
-#include "editor/model/memo_update.h"
 #include "syntax/export.h"
 
 #include <algorithm>
@@ -92,7 +91,7 @@ void TCustomSyntaxMemo::ExpandAll() {
 }
 
 bool TCustomSyntaxMemo::CollapseSelection() {
-    if (FSelectionMode == msColumn || FSelLength <= 0) return false;
+    if (!CanCollapseSelection()) return false;
     int32_t first = 0, last = 0;
     if (!LastLineOf(FSelStart, FSelStart + FSelLength, first, last)) return false;
     TCollapsedRange r;
@@ -151,45 +150,10 @@ bool TCustomSyntaxMemo::HasHiddenStyles() const {
                        [](const TSyntaxFormat* s) { return s->Hidden(); });
 }
 
-bool TCustomSyntaxMemo::ExecLayoutCommand(int32_t command, bool& known) {
-    known = true;
-    if (command >= 311 && command <= 322) return FLayout.ExecScrollCommand(command);
-    TUpdateGuard update(*this);
-    switch (command) {
-    case 520:
-        return ToggleCollapse(FCaretPos.Y);
-    case 521:
-        return CollapseAtCaret();
-    case 522:
-        return CollapseState(FCaretPos.Y) == 1 && ToggleCollapse(FCaretPos.Y);
-    case 523:
-        CollapseAll();
-        return true;
-    case 524:
-        ExpandAll();
-        return true;
-    case 525:
-        return CollapseSelection();
-    case 526: {
-        const int32_t state = CollapseState(FCaretPos.Y);
-        return state == 0 || state == 1 ? ToggleCollapse(FCaretPos.Y) : CollapseAtCaret();
-    }
-    default:
-        known = false;
-        return false;
-    }
-}
-
-bool TCustomSyntaxMemo::LayoutCommandEnabled(int32_t command, bool& known) {
-    known = true;
-    if (command >= 311 && command <= 322) return FLayout.ScrollCommandEnabled(command);
-    if (command == 525) {
-        if (FSelectionMode == msColumn || FSelLength <= 0) return false;
-        const TSyntMemoStrings& lines = Lines();
-        return lines.OffsetToPos(FSelStart + FSelLength).Y > lines.OffsetToPos(FSelStart).Y;
-    }
-    known = false;
-    return false;
+bool TCustomSyntaxMemo::CanCollapseSelection() const {
+    if (FSelectionMode == msColumn || FSelLength <= 0) return false;
+    const TSyntMemoStrings& lines = Lines();
+    return lines.OffsetToPos(FSelStart + FSelLength).Y > lines.OffsetToPos(FSelStart).Y;
 }
 
 } // namespace kalvet

@@ -1,6 +1,6 @@
 // Editing: protected-text checks, the primitive insert, delete and replace operations with
 // their undo records, block operations, typing and the editing keys, case conversion,
-// clipboard transfer, the undo history and the editing commands.
+// clipboard transfer and the undo history.
 #include "editor/model/memo.h"
 #include "editor/model/memo_update.h"
 
@@ -47,17 +47,18 @@ std::vector<std::string> SplitBlockLines(std::string_view text) {
 
 // ---- protected text ----
 
-void TCustomSyntaxMemo::CollectStyles(int32_t pos, std::vector<TStyleEntry>& list, int32_t* next) {
+void TCustomSyntaxMemo::CollectStyles(int32_t pos, std::vector<TStyleEntry>& list, int32_t* next,
+                                      uint32_t mask) {
     int32_t limit = INT32_MAX;
     auto boundary = [&limit](int32_t b) {
         if (b >= 0) limit = std::min(limit, b);
     };
     if (TClientSyntAnalyzer* a = SyntObj()) {
         // Range styles first: a token's style is applied over them.
-        boundary(a->GetRangeStyles(pos, list, true));
-        boundary(a->GetTokenStyles(pos, list));
+        if (mask & 2) boundary(a->GetRangeStyles(pos, list, (mask & 8) != 0));
+        if (mask & 4) boundary(a->GetTokenStyles(pos, list));
     }
-    if (OnGetStyleEntry) {
+    if (OnGetStyleEntry && (mask & 0x20)) {
         std::vector<TStyleEntry> extra;
         OnGetStyleEntry(*this, pos, extra);
         for (const TStyleEntry& e : extra) {
@@ -829,190 +830,6 @@ void TCustomSyntaxMemo::SetUndoLimit(int32_t value) {
     lines.UndoList.resize(lines.UndoList.size() - size_t(lines.UndoneCount));
     lines.UndoneCount = 0;
     TrimUndo();
-}
-
-// ---- editing commands ----
-
-bool TCustomSyntaxMemo::ExecEditCommand(int32_t command, const TCommandData& data, bool& known) {
-    known = true;
-    const TSyntMemoStrings& lines = Lines();
-    switch (command) {
-    case 301:
-        CopyToClipboard();
-        return true;
-    case 302:
-        CutToClipboard();
-        return true;
-    case 303:
-        PasteFromClipboard();
-        return true;
-    case 304:
-        Undo();
-        return true;
-    case 305:
-        Redo();
-        return true;
-    case 306:
-        SelectAll();
-        return true;
-    case 307:
-        DeleteSelection();
-        return true;
-    case 308:
-        CopyToClipboard(true);
-        return true;
-    case 331:
-        BackspaceKey();
-        return true;
-    case 332:
-        DeleteCharKey();
-        return true;
-    case 333:
-        DeleteWordRun(true);
-        return true;
-    case 334:
-        DeleteWordRun(false);
-        return true;
-    case 335: {
-        const int32_t n = std::min(lines.LineLength(FCaretPos.Y), FCaretPos.X);
-        if (n > 0) DeleteText(-n);
-        return true;
-    }
-    case 336: {
-        const int32_t len = lines.LineLength(FCaretPos.Y);
-        if (FCaretPos.X < len) DeleteText(len - FCaretPos.X);
-        return true;
-    }
-    case 337: {
-        TUpdateGuard update(*this);
-        SetCaretPos({0, FCaretPos.Y});
-        DeleteText(lines.LineSpan(FCaretPos.Y));
-        return true;
-    }
-    case 338: {
-        TUpdateGuard update(*this);
-        SetCaretPos({0, 0});
-        DeleteText(lines.TextLength());
-        return true;
-    }
-    case 339:
-        NewLine(false);
-        return true;
-    case 340:
-        NewLine(true);
-        return true;
-    case 341:
-        if (const char* c = std::get_if<char>(&data)) {
-            TypeChar(*c);
-            return true;
-        }
-        return false;
-    case 342:
-        if (const std::string* s = std::get_if<std::string>(&data)) {
-            InsertText(*s);
-            return true;
-        }
-        return false;
-    case 350:
-        IndentSelection(FBlockIndent);
-        return true;
-    case 351:
-        IndentSelection(-FBlockIndent);
-        return true;
-    case 352:
-        TabKey();
-        return true;
-    case 353:
-        InsertText("\t");
-        return true;
-    case 360:
-    case 361:
-    case 362:
-    case 363:
-        CaseCommand(command - 360, true);
-        return true;
-    case 365:
-    case 366:
-    case 367:
-    case 368:
-        CaseCommand(command - 365, false);
-        return true;
-    case 371:
-        SetReplaceMode(false);
-        return true;
-    case 372:
-        SetReplaceMode(true);
-        return true;
-    case 373:
-        SetReplaceMode(!FReplaceMode);
-        return true;
-    default:
-        known = false;
-        return false;
-    }
-}
-
-bool TCustomSyntaxMemo::EditCommandEnabled(int32_t command, const TCommandData& data, bool& known) {
-    known = true;
-    const bool hasLines = Lines().Count() > 0;
-    const bool hasData = !std::holds_alternative<std::monostate>(data);
-    switch (command) {
-    case 301:
-    case 308:
-        return HasSelection();
-    case 302:
-    case 307:
-        return HasSelection() && !FReadOnly && CanDeleteSelection();
-    case 303:
-        return CanPaste();
-    case 304:
-        return CanUndo();
-    case 305:
-        return CanRedo();
-    case 306:
-        return hasLines;
-    case 331:
-        return !FReadOnly && CaretStrPos() > 0;
-    case 332:
-    case 333:
-    case 334:
-    case 335:
-    case 336:
-    case 337:
-    case 338:
-    case 350:
-    case 351:
-        return !FReadOnly && hasLines;
-    case 339:
-    case 340:
-    case 352:
-    case 353:
-        return !FReadOnly && CanInsertText(CaretStrPos());
-    case 341:
-    case 342:
-        return !FReadOnly && CanInsertText(CaretStrPos()) && hasData;
-    case 360:
-    case 361:
-    case 362:
-    case 363: {
-        int32_t start, end;
-        return !FReadOnly && WordAtCaret(start, end);
-    }
-    case 365:
-    case 366:
-    case 367:
-    case 373:
-        return !FReadOnly;
-    case 368:
-        return true;
-    case 371:
-        return !FReadOnly && FReplaceMode;
-    case 372:
-        return !FReadOnly && !FReplaceMode;
-    default:
-        known = false;
-        return false;
-    }
 }
 
 } // namespace kalvet

@@ -1,189 +1,31 @@
-// Navigation: the caret-movement commands with their selection variants and screen-row moves,
-// bookmarks, markers, the jump to the matching bracket, incremental search and key entry.
+// Navigation: the screen-row moves of the smart caret, bookmarks, markers, the jump to the
+// matching bracket, incremental search and key entry.
 #include "editor/model/memo.h"
 #include "editor/model/memo_update.h"
 
 #include "platform/codepage.h"
+#include "text/command_ids.h"
 
 #include <algorithm>
 
 namespace kalvet {
 
-namespace {
+// ---- movement by screen rows ----
 
-// Index of the first character above space in s, or s.size() when there is none.
-int32_t FirstVisible(std::string_view s) {
-    int32_t i = 0;
-    while (i < int32_t(s.size()) && uint8_t(s[size_t(i)]) <= ' ') ++i;
-    return i;
-}
-
-// Index just after the last character above space in s, 0 when there is none.
-int32_t AfterLastVisible(std::string_view s) {
-    int32_t i = int32_t(s.size());
-    while (i > 0 && uint8_t(s[size_t(i - 1)]) <= ' ') --i;
-    return i;
-}
-
-} // namespace
-
-// ---- movement ----
-
-bool TCustomSyntaxMemo::ExecMoveCommand(int32_t command, const TCommandData& data) {
-    if (command <= 0 || command >= 300) return false;
-    const int32_t move = command % 100;
-    const TPoint* point = std::get_if<TPoint>(&data);
-    const bool known = (move >= 1 && move <= 20 && move != 17) || (move == 17 && point);
-    if (!known) return false;
-
-    TUpdateGuard update(*this);
-    if (command > 200)
-        SetSelectionMode(msColumn); // refused without soEnableBlockSel: the mode stays
-    else if (command > 100) {
-        if (FSelectionMode == msNone) SetSelectionMode(msNormal);
-    } else if (!HasOption(soKeepSelMode))
-        SetSelectionMode(msNone);
-
-    TFlagScope selecting(KeySelecting, FSelectionMode != msNone);
-    if (HasOption(soSmartCaret) && SmartCaretMove(move)) return true;
-
-    const TSyntMemoStrings& lines = Lines();
-    TMemoLayout& layout = Layout();
-    const TPoint caret = FCaretPos;
-    const int32_t lineCount = lines.Count();
-    const int32_t len = lines.LineLength(caret.Y);
-    const std::string_view text(lines.TextBuffer() + lines.LineStart(caret.Y), size_t(len));
-    const int32_t pageRows = std::max(layout.VisibleRows() - 1, 1);
-    auto go = [this](TPoint p) { SetCaretPos(p); };
-    auto goValid = [this, &layout](TPoint p, bool forward) {
-        SetCaretPos(layout.ValidCaretPoint(p, forward));
-    };
-
-    switch (move) {
-    case 1:
-        if (caret.X > 0)
-            goValid({caret.X - 1, caret.Y}, false);
-        else if (HasOption(soKeepCaretInText) && caret.Y > 0)
-            goValid({lines.LineLength(caret.Y - 1), caret.Y - 1}, false);
-        break;
-    case 2:
-        if (HasOption(soKeepCaretInText) && caret.X >= len) {
-            if (caret.Y + 1 < lineCount) goValid({0, caret.Y + 1}, true);
-        } else {
-            goValid({caret.X + 1, caret.Y}, true);
-        }
-        break;
-    case 3:
-        goValid({caret.X, caret.Y - 1}, false);
-        break;
-    case 4:
-        goValid({caret.X, caret.Y + 1}, true);
-        break;
-    case 5: {
-        int32_t i = std::min(caret.X, len);
-        while (i > 0 && !IsWordChar(text[size_t(i - 1)])) --i;
-        if (i > 0) {
-            while (i > 0 && IsWordChar(text[size_t(i - 1)])) --i;
-            go({i, caret.Y});
-        } else if (caret.Y > 0) {
-            go({lines.LineLength(caret.Y - 1), caret.Y - 1});
-        } else {
-            go({0, 0});
-        }
-        break;
-    }
-    case 6: {
-        if (caret.Y >= lineCount) {
-            SetCaretStrPos(lines.TextLength());
-            break;
-        }
-        int32_t y = caret.Y;
-        int32_t i = caret.X;
-        std::string_view s = text;
-        if (i >= len) {
-            if (y + 1 >= lineCount) break; // nothing right of the last line's end
-            ++y;
-            i = 0;
-            s = std::string_view(lines.TextBuffer() + lines.LineStart(y),
-                                 size_t(lines.LineLength(y)));
-        } else {
-            while (i < int32_t(s.size()) && IsWordChar(s[size_t(i)])) ++i;
-        }
-        while (i < int32_t(s.size()) && !IsWordChar(s[size_t(i)])) ++i;
-        go({i, y});
-        break;
-    }
-    case 7:
-        go({0, caret.Y});
-        break;
-    case 8:
-        go({len, caret.Y});
-        break;
-    case 9:
-        goValid({caret.X, caret.Y - pageRows}, false);
-        break;
-    case 10:
-        goValid({caret.X, caret.Y + pageRows}, true);
-        break;
-    case 11:
-        goValid({caret.X + layout.VisibleCols(), caret.Y}, true);
-        break;
-    case 12:
-        goValid({std::max(caret.X - layout.VisibleCols(), 0), caret.Y}, false);
-        break;
-    case 13:
-        goValid({caret.X, layout.TopLine()}, false);
-        break;
-    case 14:
-        goValid({caret.X, layout.TopLine() + layout.VisibleRows() - 1}, true);
-        break;
-    case 15:
-        go({0, 0});
-        break;
-    case 16:
-        SetCaretStrPos(lines.TextLength());
-        break;
-    case 17:
-        go(*point);
-        break;
-    case 18: {
-        // Up to the first visible character the caret goes to column 0, from column 0 back
-        // to that character, so that the key toggles between the two.
-        const int32_t first = FirstVisible(text);
-        const bool toColumn0 = first >= len || (caret.X <= first && caret.X > 0);
-        go({toColumn0 ? 0 : first, caret.Y});
-        break;
-    }
-    case 19: {
-        const int32_t last = AfterLastVisible(text);
-        go({caret.X == last ? len : last, caret.Y});
-        break;
-    }
-    case 20:
-        if (caret.X > 0)
-            go({caret.X - 1, caret.Y});
-        else if (caret.Y > 0)
-            go({lines.LineLength(caret.Y - 1), caret.Y - 1});
-        break;
-    default:
-        break;
-    }
-    return true;
-}
-
-bool TCustomSyntaxMemo::SmartCaretMove(int32_t command) {
+bool TCustomSyntaxMemo::SmartCaretMove(int32_t move) {
     TMemoLayout& layout = Layout();
     const TSyntMemoStrings& lines = Lines();
-    if (command == 3 || command == 4) {
+    if (move == ecUp || move == ecDown) {
         // Through pixels, so the caret keeps its horizontal place across rows of any height.
         TPoint p = layout.PosToPixel(FCaretPos);
         const int32_t h = layout.RowHeight(FCaretPos.Y);
         p.X += 2;
-        p.Y += command == 3 ? -h / 2 : h + h / 2;
+        p.Y += move == ecUp ? -h / 2 : h + h / 2;
         SetCaretPos(layout.PixelToPos(p.X, p.Y));
         return true;
     }
-    if (command != 7 && command != 8 && command != 18 && command != 19) return false;
+    if (move != ecBeginOfLine && move != ecEndOfLine && move != ecFirstChar && move != ecLastChar)
+        return false;
     if (!FWordWrap || FCaretPos.Y >= lines.Count()) return false;
     const std::vector<int32_t> breaks = layout.RowBreaks(FCaretPos.Y);
     if (breaks.empty()) return false;
@@ -191,7 +33,7 @@ bool TCustomSyntaxMemo::SmartCaretMove(int32_t command) {
     const auto row = std::upper_bound(breaks.begin(), breaks.end(), FCaretPos.X);
     const int32_t rowStart = row == breaks.begin() ? 0 : *(row - 1);
     const int32_t rowEnd = row == breaks.end() ? lines.LineLength(FCaretPos.Y) : *row - 1;
-    SetCaretPos({command == 7 || command == 18 ? rowStart : rowEnd, FCaretPos.Y});
+    SetCaretPos({move == ecBeginOfLine || move == ecFirstChar ? rowStart : rowEnd, FCaretPos.Y});
     return true;
 }
 
@@ -419,7 +261,7 @@ void TCustomSyntaxMemo::KeyPress(char c) {
         if (uint8_t(c) >= 32) IncSearchType(std::string(1, c));
         return;
     }
-    ExecCommand(341, c);
+    ExecCommand(ecTypeChar, c);
 }
 
 } // namespace kalvet

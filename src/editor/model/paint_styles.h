@@ -38,6 +38,9 @@ struct TNonPrinted {
     char LineBreakChar = char(182);
 };
 
+// Display case of the text (the stored text keeps its case).
+enum TEditCharCase : uint8_t { ecNormal, ecUpperCase, ecLowerCase };
+
 // Whole-line colours (clNone: unchanged); with Selected they are applied swapped inside the
 // selection.
 struct TLineHighlightAttr {

@@ -2,6 +2,7 @@
 #include "platform/qt/qt_canvas.h"
 
 #include "platform/codepage.h"
+#include "platform/qt/qt_text_metrics.h"
 
 #include <QImage>
 #include <QPainter>
@@ -10,19 +11,6 @@
 #include <cmath>
 
 namespace kalvet {
-
-QFont QtFont(const TFontData& font) {
-    QFont f(QString::fromStdString(font.Name));
-    f.setPixelSize(std::max(1, std::abs(font.Height)));
-    f.setBold((font.Style & fsBold) != 0);
-    f.setItalic((font.Style & fsItalic) != 0);
-    f.setUnderline((font.Style & fsUnderline) != 0);
-    f.setStrikeOut((font.Style & fsStrikeOut) != 0);
-    f.setKerning(false);
-    f.setHintingPreference(QFont::PreferFullHinting);
-    if (font.Pitch == TFontPitch::fpFixed) f.setFixedPitch(true);
-    return f;
-}
 
 namespace {
 
@@ -156,7 +144,7 @@ void TQtCanvas::SetFont(const TFontData& font) {
         FFontData->Style == font.Style && FFontData->Pitch == font.Pitch)
         return; // only the colour changed
     FFontData = font;
-    FFont = QtFont(font);
+    FFont = ToQFont(font);
     FMetrics = QFontMetricsF(FFont);
     FPainter.setFont(FFont);
 }

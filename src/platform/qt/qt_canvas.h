@@ -1,5 +1,6 @@
 // The canvas on a QPainter: code-page text becomes Unicode here, system colours come from
-// the palette, and fonts are made by QtFont so that measuring and drawing agree.
+// the palette, and fonts are made by ToQFont, as the text metrics make them, so that
+// measuring and drawing agree.
 #pragma once
 
 #include "platform/graphics.h"
@@ -16,9 +17,6 @@ class QPainter;
 
 namespace kalvet {
 
-// The Qt font of font data: pixel height from a negative Height (a positive Height is the
-// cell height, taken as the pixel size too), no kerning, full hinting.
-[[nodiscard]] QFont QtFont(const TFontData& font);
 // The Qt colour of a literal or system colour; clNone becomes a transparent colour.
 [[nodiscard]] QColor QtColor(TColor color, const QPalette& palette);
 // Code-page text as Unicode.
