@@ -55,9 +55,8 @@ TEST(QtKeyInput, KeyEventsBecomeKeyMapValues) {
     };
     for (const Case& c : cases) {
         const TQtKeyEvent e{c.key, c.mods, c.scan, QString::fromUtf8(c.text)};
-        EXPECT_EQ(QtKeyToKey(e), c.expected)
-            << "key 0x" << std::hex << c.key << " mods 0x" << int(c.mods) << " scan " << std::dec
-            << c.scan;
+        EXPECT_EQ(QtKeyToKey(e), c.expected) << "key 0x" << std::hex << c.key << " mods 0x"
+                                             << int(c.mods) << " scan " << std::dec << c.scan;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "editor/view/qt_clipboard.h"
 #include "editor/view/syntax_memo_widget.h"
 #include "syntax/syntax_manager.h"
+#include "text/command_ids.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -121,23 +122,23 @@ TEST(SyntaxMemoWidget, ColumnBlockSurvivesTheSystemClipboardAndForeignTextIsCoun
     TSyntaxMemo& memo = s.w.Memo();
     memo.SetSelectionMode(msColumn);
     memo.SetCaretPos({1, 0});
-    memo.ExecCommand(204); // column-select down
-    memo.ExecCommand(202); // and right
-    memo.ExecCommand(202);
+    memo.ExecCommand(ColumnSelectVariant(ecDown));
+    memo.ExecCommand(ColumnSelectVariant(ecRight));
+    memo.ExecCommand(ColumnSelectVariant(ecRight));
     ASSERT_EQ(memo.SelText(), "bc\r\nfg\r\n");
-    memo.ExecCommand(301);
+    memo.ExecCommand(ecCopy);
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     ASSERT_TRUE(data && data->hasFormat(kBlockTypeMime));
     EXPECT_EQ(data->text(), QStringLiteral("bc\r\nfg\r\n"));
     memo.SetSelectionMode(msNone);
     memo.SetCaretPos({4, 1});
-    memo.ExecCommand(303);
+    memo.ExecCommand(ecPaste);
     EXPECT_EQ(s.Text(), "abcd\r\nefghbc\r\nijklfg\r\n");
 
     QSignalSpy status(&s.w, &TSyntaxMemoWidget::StatusMessage);
     QGuiApplication::clipboard()->setText(QString::fromUtf8("żółw 日本"));
     memo.SetCaretPos({0, 0});
-    memo.ExecCommand(303);
+    memo.ExecCommand(ecPaste);
     EXPECT_EQ(s.Text().substr(0, 10), "\xBF\xF3\xB3w ??abc");
     ASSERT_EQ(status.count(), 1);
     EXPECT_TRUE(status.at(0).at(0).toString().contains('2'));
@@ -186,9 +187,10 @@ TEST(SyntaxMemoWidget, PaintsCppInColour) {
         for (int y = a.y(); y < a.y() + 10; ++y)
             for (int x = a.x(); x < b.x(); ++x)
                 if (image.pixel(x, y) != bg) ++count[image.pixel(x, y)];
-        return count.empty() ? QRgb(0) : std::max_element(count.begin(), count.end(), [](auto& l, auto& r) {
-            return l.second < r.second;
-        })->first;
+        return count.empty() ? QRgb(0)
+                             : std::max_element(count.begin(), count.end(), [](auto& l, auto& r) {
+                                   return l.second < r.second;
+                               })->first;
     };
     EXPECT_NE(inkOf({0, 2}, 3), inkOf({4, 2}, 4));
 }

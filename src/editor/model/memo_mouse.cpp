@@ -1,6 +1,8 @@
 // Mouse state machine of the editor; see memo_mouse.h.
 #include "editor/model/memo_mouse.h"
 
+#include "text/command_ids.h"
+
 namespace kalvet {
 
 bool TMemoMouse::InTextRect(int32_t x, int32_t y) const {
@@ -18,8 +20,8 @@ void TMemoMouse::StopSelecting() {
     FAutoScroll = false;
 }
 
-TMouseDownAction TMemoMouse::MouseDown(TMouseButton button, TShiftState shift, int32_t x,
-                                       int32_t y, bool doubleClick) {
+TMouseDownAction TMemoMouse::MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y,
+                                       bool doubleClick) {
     FLastX = x;
     FLastY = y;
     if (x < FMemo.Layout().TextAreaLeft()) return TMouseDownAction::Gutter;
@@ -33,7 +35,7 @@ TMouseDownAction TMemoMouse::MouseDown(TMouseButton button, TShiftState shift, i
     if (!left) {
         if (!FMemo.IsInSelection(pos)) FMemo.SetCaretPos(pos);
         return button == mbRight && FMemo.DefaultPopup ? TMouseDownAction::Popup
-                                                                     : TMouseDownAction::None;
+                                                       : TMouseDownAction::None;
     }
 
     if (doubleClick) {
@@ -65,7 +67,7 @@ TMouseDownAction TMemoMouse::MouseDown(TMouseButton button, TShiftState shift, i
     TSyntSelectionMode mode = (shift & ssAlt) ? ((shift & ssCtrl) ? msLine : msColumn) : msNone;
     if (OnGetMouseSelMode) OnGetMouseSelMode(shift, mode);
     FMemo.SetSelectionMode(mode);
-    FMemo.ExecCommand(117, pos);
+    FMemo.ExecCommand(SelectVariant(ecMoveToPoint), pos);
     FMemo.MouseSelecting = true;
     FAutoScroll = true;
     return TMouseDownAction::None;

@@ -16,8 +16,8 @@ enum class TMouseCursor : uint8_t { crIBeam, crArrow, crDrag, crHSplit, crHand }
 // What the window must do after a button press.
 enum class TMouseDownAction : uint8_t {
     None,
-    Gutter,   // the press is in the gutter: the gutter's click handling takes it
-    Popup,    // show the editor's context menu at the point
+    Gutter, // the press is in the gutter: the gutter's click handling takes it
+    Popup,  // show the editor's context menu at the point
 };
 
 class TMemoMouse {

@@ -19,18 +19,30 @@ std::optional<uint16_t> UsCharToKey(char32_t c) {
     if (c >= 'a' && c <= 'z') return uint16_t(c - 'a' + 'A');
     if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return uint16_t(c);
     switch (c) {
-    case ';': return vkSemicolon;
-    case '=': return vkEqual;
-    case ',': return vkComma;
-    case '-': return vkMinus;
-    case '.': return vkPeriod;
-    case '/': return vkSlash;
-    case '`': return vkBackquote;
-    case '[': return vkLeftBracket;
-    case '\\': return vkBackslash;
-    case ']': return vkRightBracket;
-    case '\'': return vkQuote;
-    default: return std::nullopt;
+    case ';':
+        return vkSemicolon;
+    case '=':
+        return vkEqual;
+    case ',':
+        return vkComma;
+    case '-':
+        return vkMinus;
+    case '.':
+        return vkPeriod;
+    case '/':
+        return vkSlash;
+    case '`':
+        return vkBackquote;
+    case '[':
+        return vkLeftBracket;
+    case '\\':
+        return vkBackslash;
+    case ']':
+        return vkRightBracket;
+    case '\'':
+        return vkQuote;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -61,43 +73,72 @@ std::optional<char32_t> ScanCodeToUsChar(uint32_t scanCode) {
 
 std::optional<uint16_t> SpecialKey(int key, bool keypad) {
     switch (key) {
-    case Qt::Key_Backspace: return vkBack;
+    case Qt::Key_Backspace:
+        return vkBack;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return vkTab;
+    case Qt::Key_Backtab:
+        return vkTab;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return vkReturn;
-    case Qt::Key_Escape: return vkEscape;
-    case Qt::Key_Space: return vkSpace;
-    case Qt::Key_PageUp: return vkPrior;
-    case Qt::Key_PageDown: return vkNext;
-    case Qt::Key_End: return vkEnd;
-    case Qt::Key_Home: return vkHome;
-    case Qt::Key_Left: return vkLeft;
-    case Qt::Key_Up: return vkUp;
-    case Qt::Key_Right: return vkRight;
-    case Qt::Key_Down: return vkDown;
-    case Qt::Key_Insert: return vkInsert;
-    case Qt::Key_Delete: return vkDelete;
-    case Qt::Key_Clear: return vkClear;
-    case Qt::Key_Pause: return vkPause;
-    case Qt::Key_CapsLock: return vkCapital;
-    case Qt::Key_Print: return vkSnapshot;
-    case Qt::Key_Menu: return vkApps;
-    case Qt::Key_NumLock: return vkNumLock;
-    case Qt::Key_ScrollLock: return vkScroll;
-    default: break;
+    case Qt::Key_Enter:
+        return vkReturn;
+    case Qt::Key_Escape:
+        return vkEscape;
+    case Qt::Key_Space:
+        return vkSpace;
+    case Qt::Key_PageUp:
+        return vkPrior;
+    case Qt::Key_PageDown:
+        return vkNext;
+    case Qt::Key_End:
+        return vkEnd;
+    case Qt::Key_Home:
+        return vkHome;
+    case Qt::Key_Left:
+        return vkLeft;
+    case Qt::Key_Up:
+        return vkUp;
+    case Qt::Key_Right:
+        return vkRight;
+    case Qt::Key_Down:
+        return vkDown;
+    case Qt::Key_Insert:
+        return vkInsert;
+    case Qt::Key_Delete:
+        return vkDelete;
+    case Qt::Key_Clear:
+        return vkClear;
+    case Qt::Key_Pause:
+        return vkPause;
+    case Qt::Key_CapsLock:
+        return vkCapital;
+    case Qt::Key_Print:
+        return vkSnapshot;
+    case Qt::Key_Menu:
+        return vkApps;
+    case Qt::Key_NumLock:
+        return vkNumLock;
+    case Qt::Key_ScrollLock:
+        return vkScroll;
+    default:
+        break;
     }
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return uint16_t(vkF1 + (key - Qt::Key_F1));
     if (keypad) {
         if (key >= Qt::Key_0 && key <= Qt::Key_9) return uint16_t(vkNumpad0 + (key - Qt::Key_0));
         switch (key) {
-        case Qt::Key_Asterisk: return vkMultiply;
-        case Qt::Key_Plus: return vkAdd;
-        case Qt::Key_Minus: return vkSubtract;
+        case Qt::Key_Asterisk:
+            return vkMultiply;
+        case Qt::Key_Plus:
+            return vkAdd;
+        case Qt::Key_Minus:
+            return vkSubtract;
         case Qt::Key_Period:
-        case Qt::Key_Comma: return vkDecimal;
-        case Qt::Key_Slash: return vkDivide;
-        default: break;
+        case Qt::Key_Comma:
+            return vkDecimal;
+        case Qt::Key_Slash:
+            return vkDivide;
+        default:
+            break;
         }
     }
     return std::nullopt;
@@ -114,8 +155,10 @@ bool IsModifierKey(int key) {
     case Qt::Key_Super_R:
     case Qt::Key_Hyper_L:
     case Qt::Key_Hyper_R:
-    case Qt::Key_Mode_switch: return true;
-    default: return false;
+    case Qt::Key_Mode_switch:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -124,7 +167,8 @@ bool IsModifierKey(int key) {
 bool IsTypedText(const QString& text) {
     if (text.isEmpty()) return false;
     for (const QChar ch : text)
-        if (ch.unicode() < 32 || ch.unicode() == 127 || (ch.unicode() >= 0x80 && ch.unicode() < 0xA0))
+        if (ch.unicode() < 32 || ch.unicode() == 127 ||
+            (ch.unicode() >= 0x80 && ch.unicode() < 0xA0))
             return false;
     return true;
 }

@@ -10,10 +10,10 @@
 namespace kalvet {
 
 struct TQtKeyEvent {
-    int Key = 0;                           // Qt::Key
-    Qt::KeyboardModifiers Modifiers;       // as the event reports them
-    uint32_t NativeScanCode = 0;           // X11 key code (evdev + 8) or Windows scan code; 0 unknown
-    QString Text;                          // the text the key types, if any
+    int Key = 0;                     // Qt::Key
+    Qt::KeyboardModifiers Modifiers; // as the event reports them
+    uint32_t NativeScanCode = 0;     // X11 key code (evdev + 8) or Windows scan code; 0 unknown
+    QString Text;                    // the text the key types, if any
 };
 
 // The 16-bit key value of a key-down, 0 for keys the key map never names (bare modifier keys,

@@ -5,6 +5,7 @@
 #include "platform/codepage.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_text.h"
+#include "text/command_ids.h"
 #include "text/commands.h"
 #include "text/keys.h"
 
@@ -46,11 +47,16 @@ TMouseButton ButtonOf(Qt::MouseButton b) {
 
 Qt::CursorShape ShapeOf(TMouseCursor c) {
     switch (c) {
-    case TMouseCursor::crArrow: return Qt::ArrowCursor;
-    case TMouseCursor::crDrag: return Qt::DragMoveCursor;
-    case TMouseCursor::crHSplit: return Qt::SplitHCursor;
-    case TMouseCursor::crHand: return Qt::PointingHandCursor;
-    case TMouseCursor::crIBeam: break;
+    case TMouseCursor::crArrow:
+        return Qt::ArrowCursor;
+    case TMouseCursor::crDrag:
+        return Qt::DragMoveCursor;
+    case TMouseCursor::crHSplit:
+        return Qt::SplitHCursor;
+    case TMouseCursor::crHand:
+        return Qt::PointingHandCursor;
+    case TMouseCursor::crIBeam:
+        break;
     }
     return Qt::IBeamCursor;
 }
@@ -199,19 +205,32 @@ void TSyntaxMemoWidget::ScrollBarAction(bool vertical, int action) {
     TMemoLayout& layout = FMemo->Layout();
     int32_t command = 0;
     switch (action) {
-    case QAbstractSlider::SliderSingleStepSub: command = vertical ? 311 : 313; break;
-    case QAbstractSlider::SliderSingleStepAdd: command = vertical ? 312 : 314; break;
-    case QAbstractSlider::SliderPageStepSub: command = vertical ? 315 : 317; break;
-    case QAbstractSlider::SliderPageStepAdd: command = vertical ? 316 : 318; break;
-    case QAbstractSlider::SliderToMinimum: command = vertical ? 319 : 321; break;
-    case QAbstractSlider::SliderToMaximum: command = vertical ? 320 : 322; break;
+    case QAbstractSlider::SliderSingleStepSub:
+        command = vertical ? ecScrollUp : ecScrollLeft;
+        break;
+    case QAbstractSlider::SliderSingleStepAdd:
+        command = vertical ? ecScrollDown : ecScrollRight;
+        break;
+    case QAbstractSlider::SliderPageStepSub:
+        command = vertical ? ecScrollPageUp : ecScrollPageLeft;
+        break;
+    case QAbstractSlider::SliderPageStepAdd:
+        command = vertical ? ecScrollPageDown : ecScrollPageRight;
+        break;
+    case QAbstractSlider::SliderToMinimum:
+        command = vertical ? ecScrollToBegin : ecScrollToLeft;
+        break;
+    case QAbstractSlider::SliderToMaximum:
+        command = vertical ? ecScrollToEnd : ecScrollToRight;
+        break;
     case QAbstractSlider::SliderMove:
         if (vertical)
             layout.VertThumb(bar->sliderPosition());
         else
             layout.SetScrollPosX(bar->sliderPosition());
         break;
-    default: break;
+    default:
+        break;
     }
     if (command) FMemo->ExecCommand(command);
     // The bar shows what the model made of it, not Qt's own step.
@@ -251,8 +270,8 @@ void TSyntaxMemoWidget::keyPressEvent(QKeyEvent* e) {
     const uint16_t key = QtKeyToKey(ke);
     bool suppress = false;
     if (key != 0)
-        suppress = FMemo->KeyDown(uint16_t(key & 0xFF), key & kKeyShift, key & kKeyCtrl,
-                                  key & kKeyAlt);
+        suppress =
+            FMemo->KeyDown(uint16_t(key & 0xFF), key & kKeyShift, key & kKeyCtrl, key & kKeyAlt);
     const bool plain = !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     if (!suppress && IsTypedText(e->text()) && (plain || IsAltGrText(ke))) TypeText(e->text());
     e->accept();
@@ -285,15 +304,19 @@ void TSyntaxMemoWidget::inputMethodEvent(QInputMethodEvent* e) {
 QVariant TSyntaxMemoWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
     auto* self = const_cast<TSyntaxMemoWidget*>(this);
     switch (query) {
-    case Qt::ImEnabled: return !FMemo->ReadOnly();
-    case Qt::ImCursorRectangle: return self->CaretRect();
-    case Qt::ImCursorPosition: return FMemo->CaretPos().X;
+    case Qt::ImEnabled:
+        return !FMemo->ReadOnly();
+    case Qt::ImCursorRectangle:
+        return self->CaretRect();
+    case Qt::ImCursorPosition:
+        return FMemo->CaretPos().X;
     case Qt::ImSurroundingText: {
         const TPoint caret = FMemo->CaretPos();
         return caret.Y < FMemo->Lines().Count() ? AnsiToQString(FMemo->Lines().Get(caret.Y))
                                                 : QString();
     }
-    default: return QAbstractScrollArea::inputMethodQuery(query);
+    default:
+        return QAbstractScrollArea::inputMethodQuery(query);
     }
 }
 
@@ -335,8 +358,11 @@ void TSyntaxMemoWidget::Press(QMouseEvent* e, bool doubleClick) {
     case TMouseDownAction::Gutter:
         GutterMouseDown(*FMemo, MeasureCanvas(), p.x(), p.y(), button, shift);
         break;
-    case TMouseDownAction::Popup: ShowPopup(e->globalPosition().toPoint()); break;
-    case TMouseDownAction::None: break;
+    case TMouseDownAction::Popup:
+        ShowPopup(e->globalPosition().toPoint());
+        break;
+    case TMouseDownAction::None:
+        break;
     }
     if (FMouse.AutoScrolling()) FAutoScroll.start();
 }
@@ -377,8 +403,7 @@ void TSyntaxMemoWidget::wheelEvent(QWheelEvent* e) {
 
 void TSyntaxMemoWidget::contextMenuEvent(QContextMenuEvent* e) {
     // A menu key press (mouse presses open the menu through the model).
-    if (e->reason() != QContextMenuEvent::Mouse && FMemo->DefaultPopup)
-        ShowPopup(e->globalPos());
+    if (e->reason() != QContextMenuEvent::Mouse && FMemo->DefaultPopup) ShowPopup(e->globalPos());
     e->accept();
 }
 
@@ -389,7 +414,8 @@ void TSyntaxMemoWidget::ShowPopup(QPoint global) {
 }
 
 void TSyntaxMemoWidget::PopulatePopup(QMenu& menu) {
-    static constexpr int32_t kItems[] = {304, 305, 0, 302, 301, 303, 307, 0, 306};
+    static constexpr int32_t kItems[] = {ecUndo,  ecRedo,   0, ecCut,      ecCopy,
+                                         ecPaste, ecDelete, 0, ecSelectAll};
     for (const int32_t command : kItems) {
         if (command == 0) {
             menu.addSeparator();
@@ -398,7 +424,8 @@ void TSyntaxMemoWidget::PopulatePopup(QMenu& menu) {
         const TecCommand* entry = DefaultCommands().FindCommand(command);
         QAction* action = menu.addAction(AnsiToQString(entry ? entry->Caption : std::string()));
         action->setEnabled(FMemo->CommandEnabled(command));
-        connect(action, &QAction::triggered, this, [this, command] { FMemo->ExecCommand(command); });
+        connect(action, &QAction::triggered, this,
+                [this, command] { FMemo->ExecCommand(command); });
     }
 }
 
