@@ -40,9 +40,9 @@ TEST(QtKeyInput, KeyEventsBecomeKeyMapValues) {
         {Qt::Key_F3, S, 69, "", uint16_t((vkF1 + 2) | kKeyShift)},
         {Qt::Key_7, K, 79, "7", 0x67},
         // AltGr typing a Polish letter is text, also where it arrives as Ctrl+Alt.
-        {Qt::Key_Aogonek, N, 38, "ą", 0},
-        {Qt::Key_Aogonek, C | A, 38, "ą", 0},
-        {Qt::Key_Lstroke, Qt::GroupSwitchModifier, 46, "ł", 0},
+        {0x0104, N, 38, "ą", 0},
+        {0x0104, C | A, 38, "ą", 0},
+        {0x0141, Qt::GroupSwitchModifier, 46, "ł", 0},
         // Ctrl with a Cyrillic layout: the Latin key at the same place.
         {0x0441, C, 54, "", uint16_t('C' | kKeyCtrl)},
         // Ctrl+Alt+letter that types nothing is a shortcut.

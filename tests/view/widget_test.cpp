@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
@@ -44,8 +45,8 @@ struct Shown {
 TEST(SyntaxMemoWidget, TypesThroughTheCodePageAndRefusesWhatItLacks) {
     Shown s("");
     QTest::keyClicks(&s.w, "ab");
-    s.Key(Qt::Key_Zabovedot, Qt::NoModifier, QString::fromUtf8("ż"));
-    s.Key(Qt::Key_Aogonek, Qt::ControlModifier | Qt::AltModifier, QString::fromUtf8("ą")); // AltGr
+    s.Key(0x017B, Qt::NoModifier, QString::fromUtf8("ż"));
+    s.Key(0x0104, Qt::ControlModifier | Qt::AltModifier, QString::fromUtf8("ą")); // AltGr
     EXPECT_EQ(s.Text(), "ab\xBF\xB9");
     QSignalSpy status(&s.w, &TSyntaxMemoWidget::StatusMessage);
     s.Key(0x0436, Qt::NoModifier, QString::fromUtf8("ж"));
@@ -62,9 +63,10 @@ TEST(SyntaxMemoWidget, ShortcutsRunCommandsAndDoNotType) {
     s.Key(Qt::Key_Exclam, Qt::ControlModifier | Qt::ShiftModifier); // Ctrl+Shift+1
     EXPECT_NE(s.w.Memo().FindBookmark(1), nullptr);
     EXPECT_EQ(s.Text(), "one\r\ntwo\r\n");
-    s.Key(Qt::Key_Backtab, Qt::ShiftModifier);
+    // Tab reaches the editor, not the focus chain: the caret goes to the next tab stop.
     s.Key(Qt::Key_Tab, Qt::NoModifier, "\t");
-    EXPECT_NE(s.Text(), "one\r\ntwo\r\n"); // Tab reached the editor, not the focus chain
+    EXPECT_EQ(s.w.Memo().CaretPos(), (TPoint{4, 1}));
+    EXPECT_TRUE(s.w.hasFocus());
 }
 
 TEST(SyntaxMemoWidget, MouseSelectsInTheThreeModesAndDragsTheSelection) {
@@ -82,8 +84,9 @@ TEST(SyntaxMemoWidget, MouseSelectsInTheThreeModesAndDragsTheSelection) {
     EXPECT_EQ(s.w.Memo().SelectionMode(), msColumn);
     EXPECT_EQ(s.w.Memo().SelText(), "lph\r\namm\r\npsi\r\n");
 
-    QTest::mousePress(vp, Qt::LeftButton, Qt::AltModifier | Qt::ControlModifier, s.At({1, 1}));
-    QTest::mouseRelease(vp, Qt::LeftButton, Qt::AltModifier | Qt::ControlModifier, s.At({1, 1}));
+    // (outside the column block: a press inside it would start dragging the block)
+    QTest::mousePress(vp, Qt::LeftButton, Qt::AltModifier | Qt::ControlModifier, s.At({6, 1}));
+    QTest::mouseRelease(vp, Qt::LeftButton, Qt::AltModifier | Qt::ControlModifier, s.At({6, 1}));
     EXPECT_EQ(s.w.Memo().SelectionMode(), msLine);
 
     // Drag "beta" to the end of line 2 (move), then copy "gamma" to the start.

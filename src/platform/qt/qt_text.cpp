@@ -3,6 +3,8 @@
 
 #include "platform/codepage.h"
 
+#include <QList>
+
 namespace kalvet {
 
 std::string QStringToAnsi(const QString& text, int64_t* replaced) {
