@@ -1,8 +1,10 @@
-// Runs every built-in lexer over real files (by default /usr/include, /usr/share/perl*,
-// /usr/lib/fpc and /usr/share/fpcsrc) and reports throughput per lexer and anomalies:
-// expressions that fail to compile, matches that used up the regular-expression work
-// budget, tokens that end before they start or overlap. Exit code 1 when any anomaly.
-// Usage: kalvet_bench_lexer_robustness [--max-mb N] [DIR...]
+// Runs every lexer of the library (the built-in ones and the extra ones after them) over
+// real files (by default /usr/include, /usr/share/perl*, /usr/lib/fpc and /usr/share/fpcsrc)
+// and reports throughput per lexer and anomalies: expressions that fail to compile, matches
+// that used up the regular-expression work budget, tokens that end before they start or
+// overlap. Exit code 1 when any anomaly. --lexer NAME (repeatable) runs only the named
+// lexers; --suffix S (repeatable) reads only files whose names end with S.
+// Usage: kalvet_bench_lexer_robustness [--max-mb N] [--lexer NAME] [--suffix S] [DIR...]
 #include "syntax/analysis.h"
 #include "syntax/syntax_manager.h"
 
@@ -20,14 +22,25 @@ using namespace kalvet;
 
 int main(int argc, char** argv) {
     double maxMb = 8;
-    std::vector<std::string> roots;
+    std::vector<std::string> roots, lexerNames, suffixes;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--max-mb" && i + 1 < argc)
             maxMb = std::atof(argv[++i]);
+        else if (a == "--lexer" && i + 1 < argc)
+            lexerNames.emplace_back(argv[++i]);
+        else if (a == "--suffix" && i + 1 < argc)
+            suffixes.emplace_back(argv[++i]);
         else
             roots.push_back(a);
     }
+    auto wanted = [&](const fs::path& p) {
+        const std::string name = p.filename().string();
+        for (const std::string& s : suffixes)
+            if (name.size() >= s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0)
+                return true;
+        return suffixes.empty();
+    };
     if (roots.empty()) {
         roots = {"/usr/include", "/usr/lib/fpc", "/usr/share/fpcsrc"};
         for (const auto& e : fs::directory_iterator("/usr/share"))
@@ -48,7 +61,8 @@ int main(int argc, char** argv) {
         for (auto it = fs::recursive_directory_iterator(
                  root, fs::directory_options::skip_permission_denied, ec);
              it != fs::recursive_directory_iterator(); it.increment(ec))
-            if (it->is_regular_file(ec) && !it->is_symlink(ec)) found.push_back(it->path());
+            if (it->is_regular_file(ec) && !it->is_symlink(ec) && wanted(it->path()))
+                found.push_back(it->path());
         std::sort(found.begin(), found.end());
         for (const fs::path& p : found) {
             if (double(total - start) > perRoot) break;
@@ -64,11 +78,14 @@ int main(int argc, char** argv) {
     }
 
     TSyntaxManager library;
-    library.LoadFromText(BuiltinLexerLibrary());
+    LoadStandardLexers(library);
     int anomalies = 0;
     std::printf("lexer\tMB/s\ttokens\tanomalies\n");
     for (int32_t l = 0; l < library.LexerCount(); ++l) {
         TSyntAnalyzer& lexer = library.Lexers(l);
+        if (!lexerNames.empty() &&
+            std::find(lexerNames.begin(), lexerNames.end(), lexer.LexerName()) == lexerNames.end())
+            continue;
         int lexerAnomalies = 0;
         for (int32_t r = 0; r < lexer.TokenRules().Count(); ++r) {
             TTokenRule& rule = lexer.TokenRules().Items(r);

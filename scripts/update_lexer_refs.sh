@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Writes the expected token and fold dumps of every lexer sample in tests/data/lexers
-# (NN_name.ext is analysed by lexer NN of the built-in library). Review the diff after.
+# (NN_name.ext is analysed by lexer NN of the library the tool starts with: the built-in
+# lexers and the extra ones after them). Review the diff after.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 tool=${KALVET_TOOL:-$root/build/src/cli/kalvet-tool}

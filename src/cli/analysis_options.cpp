@@ -25,7 +25,7 @@ std::unique_ptr<AnalysedFile> LoadAndAnalyse(const std::vector<std::string>& arg
     }
     if (file.empty()) throw std::runtime_error("no FILE given");
     if (library.empty())
-        f->library.LoadFromText(BuiltinLexerLibrary());
+        LoadStandardLexers(f->library);
     else
         f->library.LoadFromFile(library);
     f->lines.LoadFromFile(file);

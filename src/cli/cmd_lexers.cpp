@@ -11,7 +11,7 @@ namespace kalvet::cli {
 namespace {
 
 // Removes "--library FILE" (and other given options with a value) from args; loads the
-// library from FILE or the built-in one.
+// library from FILE or the built-in one with the extra lexers appended.
 struct Options {
     std::vector<std::string> positional;
     std::string library;
@@ -36,7 +36,7 @@ Options ParseOptions(const std::vector<std::string>& args, bool allowCurrent) {
 
 void LoadLibrary(TSyntaxManager& manager, const Options& o) {
     if (o.library.empty())
-        manager.LoadFromText(BuiltinLexerLibrary());
+        LoadStandardLexers(manager);
     else
         manager.LoadFromFile(o.library);
 }

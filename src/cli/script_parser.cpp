@@ -259,7 +259,7 @@ TSyntaxManager& ScriptContext::Library() {
     if (FLibraryRef) return *FLibraryRef;
     if (!FLibrary) {
         FLibrary = std::make_unique<TSyntaxManager>();
-        FLibrary->LoadFromText(BuiltinLexerLibrary());
+        LoadStandardLexers(*FLibrary);
     }
     return *FLibrary;
 }
@@ -288,20 +288,44 @@ void CheckScriptArgCount(std::string_view usage, int minArgs, int maxArgs, size_
         throw ScriptError("usage: " + std::string(usage));
 }
 
+std::optional<std::string_view> ScriptContext::NextLine() {
+    if (FNext >= FScript.size()) return std::nullopt;
+    const size_t end = std::min(FScript.find('\n', FNext), FScript.size());
+    const std::string_view line = FScript.substr(FNext, end - FNext);
+    FNext = end + 1;
+    ++FLineNumber;
+    return line;
+}
+
+std::optional<std::vector<ScriptArg>> ScriptContext::TakeNextLine(std::string_view command) {
+    const size_t next = FNext;
+    const int32_t lineNumber = FLineNumber;
+    while (const std::optional<std::string_view> line = NextLine()) {
+        std::vector<ScriptArg> words = SplitScriptLine(*line);
+        if (words.empty()) continue;
+        if (SameTextCI(words[0].text, command)) {
+            words.erase(words.begin());
+            return words;
+        }
+        break;
+    }
+    FNext = next;
+    FLineNumber = lineNumber;
+    return std::nullopt;
+}
+
 int RunScript(std::string_view script, std::ostream& out, std::ostream& err) {
     ScriptContext context(out);
     return RunScript(script, context, err);
 }
 
 int RunScript(std::string_view script, ScriptContext& context, std::ostream& err) {
-    int32_t lineNumber = 0;
-    for (size_t start = 0; start < script.size();) {
-        const size_t end = std::min(script.find('\n', start), script.size());
-        const std::string_view line = script.substr(start, end - start);
-        start = end + 1;
-        ++lineNumber;
+    context.FScript = script;
+    context.FNext = 0;
+    context.FLineNumber = 0;
+    while (const std::optional<std::string_view> line = context.NextLine()) {
         try {
-            const std::vector<ScriptArg> words = SplitScriptLine(line);
+            const std::vector<ScriptArg> words = SplitScriptLine(*line);
             if (words.empty()) continue;
             // Commands see the text completely analysed, as an idle editor would have it.
             if (TClientSyntAnalyzer* analysis = context.Memo().SyntObj()) analysis->AnalyzeAll();
@@ -312,7 +336,7 @@ int RunScript(std::string_view script, ScriptContext& context, std::ostream& err
             command->run(context, args);
         } catch (const std::exception& e) {
             context.Out().flush();
-            err << "error: line " << lineNumber << ": " << e.what() << '\n';
+            err << "error: line " << context.FLineNumber << ": " << e.what() << '\n';
             return 2;
         }
     }

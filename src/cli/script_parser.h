@@ -13,6 +13,7 @@
 #include <iosfwd>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -73,6 +74,10 @@ public:
     [[nodiscard]] TMemoryClipboard& Clipboard() { return FClipboard; }
     [[nodiscard]] std::ostream& Out() { return FOut; }
 
+    // The words of the next line with a word, when its command is the given one; that line is
+    // then taken from the script (for commands whose data follows on the next line).
+    [[nodiscard]] std::optional<std::vector<ScriptArg>> TakeNextLine(std::string_view command);
+
     // State that commands registered elsewhere keep for the length of one script (a second
     // editor, a property store), made on first use.
     template <class T>
@@ -83,7 +88,14 @@ public:
     }
 
 private:
+    friend int RunScript(std::string_view script, ScriptContext& context, std::ostream& err);
+    // The next line of the script to read, from offset FNext; FLineNumber lines are read.
+    [[nodiscard]] std::optional<std::string_view> NextLine();
+
     std::ostream& FOut;
+    std::string_view FScript;
+    size_t FNext = 0;
+    int32_t FLineNumber = 0;
     std::unique_ptr<TSyntaxManager> FLibrary;
     TSyntaxManager* FLibraryRef = nullptr;
     TMemoryClipboard FClipboard;

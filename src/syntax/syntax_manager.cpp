@@ -132,6 +132,8 @@ void TSyntaxManager::SetLexerParent(TLibSyntAnalyzer& lexer, TSyntaxManager* par
     if (index < 0 || parent == this) return;
     std::unique_ptr<TLibSyntAnalyzer> owned = std::move(FLexers[size_t(index)]);
     FLexers.erase(FLexers.begin() + index);
+    for (int32_t& start : FGroupStarts)
+        if (start > index) --start;
     if (FCurrentLexer == &lexer) SetCurrentLexer(nullptr);
     if (parent) {
         if (parent->FindLexerByName(owned->Name)) owned->Name = parent->FreeLexerName();
@@ -148,30 +150,38 @@ void TSyntaxManager::DeleteLexer(int32_t index) {
 void TSyntaxManager::ClearLexers() {
     FCurrentLexer = nullptr;
     while (!FLexers.empty()) FLexers.pop_back();
+    FGroupStarts.clear();
     if (OnChange && !FDestroying) OnChange();
     FModified = true;
 }
 
+namespace {
+// Whether the blank-separated list holds the word, compared without regard to case.
+bool ListsWord(std::string_view list, std::string_view word) {
+    size_t i = 0;
+    while (i < list.size()) {
+        while (i < list.size() && IsSpaceChar(list[i])) ++i;
+        const size_t start = i;
+        while (i < list.size() && !IsSpaceChar(list[i])) ++i;
+        if (i > start && SameTextCI(list.substr(start, i - start), word)) return true;
+    }
+    return false;
+}
+} // namespace
+
 TLibSyntAnalyzer* TSyntaxManager::FindLexerByFileName(std::string_view fileName) const {
     const size_t slash = fileName.find_last_of("/\\");
-    const size_t dot = fileName.rfind('.');
-    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
+    const std::string_view name =
+        slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
+    auto first = [this](std::string_view word) -> TLibSyntAnalyzer* {
+        for (const auto& lexer : FLexers)
+            if (!lexer->Internal() && ListsWord(lexer->Extentions(), word)) return lexer.get();
         return nullptr;
-    const std::string_view ext = fileName.substr(dot + 1);
-    if (ext.empty()) return nullptr;
-    for (const auto& lexer : FLexers) {
-        if (lexer->Internal()) continue;
-        const std::string& list = lexer->Extentions();
-        size_t i = 0;
-        while (i < list.size()) {
-            while (i < list.size() && IsSpaceChar(list[i])) ++i;
-            const size_t start = i;
-            while (i < list.size() && !IsSpaceChar(list[i])) ++i;
-            if (i > start && SameTextCI(std::string_view(list).substr(start, i - start), ext))
-                return lexer.get();
-        }
-    }
-    return nullptr;
+    };
+    const size_t dot = name.rfind('.');
+    if (dot != std::string_view::npos && dot + 1 < name.size())
+        if (TLibSyntAnalyzer* lexer = first(name.substr(dot + 1))) return lexer;
+    return name.empty() ? nullptr : first(name);
 }
 
 void TSyntaxManager::SetCurrentLexer(TSyntAnalyzer* lexer) {
@@ -217,8 +227,12 @@ void TSyntaxManager::RebuildLexersMenu() {
         add(FMenuPlainText, -1);
         separatorDue = true;
     }
-    for (size_t i = 0; i < FLexers.size(); ++i)
-        if (!FLexers[i]->Internal()) add(FLexers[i]->LexerName(), static_cast<int32_t>(i));
+    for (size_t i = 0; i < FLexers.size(); ++i) {
+        const auto index = static_cast<int32_t>(i);
+        if (std::find(FGroupStarts.begin(), FGroupStarts.end(), index) != FGroupStarts.end())
+            separatorDue = !items.empty();
+        if (!FLexers[i]->Internal()) add(FLexers[i]->LexerName(), index);
+    }
     UpdateMenuChecks();
 }
 
@@ -249,6 +263,28 @@ void TSyntaxManager::Changed() {
 void TSyntaxManager::LoadFromText(std::string_view text) {
     ClearLexers();
     FSkipped.clear();
+    try {
+        ReadLexers(text, true);
+    } catch (...) {
+        FModified = false;
+        throw;
+    }
+    FModified = false;
+}
+
+void TSyntaxManager::AppendFromText(std::string_view text) {
+    const bool modified = FModified;
+    FGroupStarts.push_back(LexerCount());
+    try {
+        ReadLexers(text, false);
+    } catch (...) {
+        FModified = modified;
+        throw;
+    }
+    FModified = modified;
+}
+
+void TSyntaxManager::ReadLexers(std::string_view text, bool applyRootProps) {
     std::vector<TLibSyntAnalyzer*> loaded;
     // Every lexer read ends its loading and resolves its names, also when a later
     // object stops the reading.
@@ -263,12 +299,11 @@ void TSyntaxManager::LoadFromText(std::string_view text) {
         for (TLibSyntAnalyzer* lexer : loaded) lexer->Loaded();
         EndLoading();
         Changed();
-        FModified = false;
     };
     BeginLoading();
     try {
         const TFormObject root = ParseTextForm(text);
-        ReadObjectProps(*this, root.Properties, &FSkipped);
+        if (applyRootProps) ReadObjectProps(*this, root.Properties, &FSkipped);
         for (const TFormObject& child : root.Children) {
             if (!SameTextCI(child.ClassName, "TLibSyntAnalyzer"))
                 throw ETextFormError(child.Line, 1, "Class " + child.ClassName + " not found");
@@ -312,6 +347,11 @@ void TSyntaxManager::SaveToFile(const std::string& fileName) {
     file.SetText(SaveToText());
     file.SaveToFile(fileName);
     FModified = false;
+}
+
+void LoadStandardLexers(TSyntaxManager& library) {
+    library.LoadFromText(BuiltinLexerLibrary());
+    library.AppendFromText(ExtraLexerLibrary());
 }
 
 } // namespace kalvet

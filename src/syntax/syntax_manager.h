@@ -45,6 +45,10 @@ public:
     // Loads one lexer object in the text form. An error is not thrown: it is shown through
     // OnLoadError ("Lexer loading error") and the lexer keeps what was read before it.
     void LoadFromText(std::string_view text);
+    // Reads the lexers of a library text after the present ones, as a group of their own
+    // (the menu puts a separator before it); the root's properties are not applied and
+    // Modified stays as it was. Sub-lexer names resolve in the whole library.
+    void AppendFromText(std::string_view text);
     [[nodiscard]] std::string SaveToText();
     // Shows a message box (caption, text); set by the main window.
     static inline std::function<void(const std::string& caption, const std::string& text)>
@@ -78,7 +82,9 @@ public:
     void ClearLexers();
     [[nodiscard]] TLibSyntAnalyzer* FindLexerByName(std::string_view componentName) const;
 
-    // The first lexer, not internal, that lists the file's extension; nullptr for none.
+    // The first lexer, not internal, that lists the file's extension; when none does, the
+    // first that lists the file's whole name (as "Dockerfile" or ".bashrc"); nullptr for none.
+    // Both compare without regard to case.
     [[nodiscard]] TLibSyntAnalyzer* FindLexerByFileName(std::string_view fileName) const;
     [[nodiscard]] TLibSyntAnalyzer* CurrentLexer() const { return FCurrentLexer; }
     // Accepts nullptr or a lexer of this library; updates the menu checks, no event.
@@ -89,6 +95,10 @@ public:
     // Library file in the text form. Loading replaces every lexer; an error that stops
     // it leaves the lexers read before it and is thrown on.
     void LoadFromText(std::string_view text);
+    // Reads the lexers of a library text after the present ones, as a group of their own
+    // (the menu puts a separator before it); the root's properties are not applied and
+    // Modified stays as it was. Sub-lexer names resolve in the whole library.
+    void AppendFromText(std::string_view text);
     [[nodiscard]] std::string SaveToText();
     void LoadFromFile(const std::string& fileName);
     void SaveToFile(const std::string& fileName);
@@ -111,8 +121,10 @@ public:
 private:
     friend class TMenuModel;
     void Changed();
+    void ReadLexers(std::string_view text, bool applyRootProps);
     [[nodiscard]] std::string FreeLexerName() const;
     std::vector<std::unique_ptr<TLibSyntAnalyzer>> FLexers;
+    std::vector<int32_t> FGroupStarts; // indexes of the first lexers of appended groups
     TLibSyntAnalyzer* FCurrentLexer = nullptr;
     bool FModified = false;
     bool FDestroying = false;
@@ -131,5 +143,9 @@ void LoadLexerFromText(TSyntAnalyzer& lexer, std::string_view text,
 
 // The built-in lexer library in the text form, as compiled into the program.
 [[nodiscard]] std::string_view BuiltinLexerLibrary();
+// The extra lexers (more languages), in the text form, as compiled into the program.
+[[nodiscard]] std::string_view ExtraLexerLibrary();
+// Loads the built-in library and appends the extra one: what the program starts with.
+void LoadStandardLexers(TSyntaxManager& library);
 
 } // namespace kalvet

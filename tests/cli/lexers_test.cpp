@@ -1,4 +1,5 @@
-// kalvet-tool lexers, lexer-for, menu and lxl against the built-in library.
+// kalvet-tool lexers, lexer-for, menu and lxl against the built-in library and the extra
+// lexers after it.
 #include "cli/run_tool.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,8 @@ TEST(LexersCommand, ListsTheLibrary) {
     const ToolResult r = RunTool({"lexers"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto lines = Lines(r.out);
-    ASSERT_EQ(lines.size(), 53u);
+    ASSERT_GT(lines.size(), 53u);
+    EXPECT_EQ(lines[53].substr(0, 17), "53\tPython\tpy pyw\t");
     EXPECT_EQ(lines[11], "11\tIni\tini dsk dti dof inf lng srv\t-\t8\t7\t2\t0\t0");
     EXPECT_EQ(lines[14], "14\tHTML\thtm html\t-\t13\t12\t12\t0\t0");
     // Name, extensions and flags of entries whose rules may still change.
@@ -37,8 +39,11 @@ TEST(LexersCommand, ListsTheLibrary) {
 }
 
 TEST(LexersCommand, LexerForAndMenu) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"x.PAS", "3\tPascal Script\n"}, {"a.html", "14\tHTML\n"}, {"noext", "-1\t\n"}};
+    const std::pair<std::string, std::string> cases[] = {{"x.PAS", "3\tPascal Script\n"},
+                                                         {"a.html", "14\tHTML\n"},
+                                                         {"noext", "-1\t\n"},
+                                                         {"x.py", "53\tPython\n"},
+                                                         {"/src/CMakeLists.txt", "61\tCMake\n"}};
     for (const auto& [name, out] : cases) {
         const ToolResult r = RunTool({"lexer-for", name});
         EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -47,10 +52,13 @@ TEST(LexersCommand, LexerForAndMenu) {
     ToolResult r = RunTool({"menu", "--current", "14"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto lines = Lines(r.out);
-    ASSERT_EQ(lines.size(), 45u);
+    ASSERT_GT(lines.size(), 46u);
     EXPECT_EQ(lines[0], "czysty tekst\t-1\t0");
     EXPECT_EQ(lines[1], "-\t-2\t0");
     EXPECT_EQ(lines[15], "HTML\t14\t1");
+    EXPECT_EQ(lines[44], "Dazedev Posts\t52\t0"); // the last built-in entry, then the extras
+    EXPECT_EQ(lines[45], "-\t-2\t0");
+    EXPECT_EQ(lines[46], "Python\t53\t0");
     EXPECT_EQ(RunTool({"menu", "--current", "x"}).exitCode, 2);
 }
 

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace kalvet {
 namespace {
@@ -56,14 +57,140 @@ TEST_F(Builtin, SaveLoadSaveGivesIdenticalBytes) {
 }
 
 TEST(BuiltinFiles, EachLexerFileIsInCanonicalForm) {
-    int files = 0;
-    for (const auto& e : fs::directory_iterator(KALVET_SOURCE_DIR "/src/syntax/lexers")) {
-        std::ifstream in(e.path(), std::ios::binary);
-        const std::string text{std::istreambuf_iterator<char>(in), {}};
-        EXPECT_EQ(WriteTextForm(ParseTextForm(text)), text) << e.path();
-        ++files;
+    std::map<std::string, int> files;
+    for (const char* dir : {"lexers", "lexers_extra"}) {
+        for (const auto& e :
+             fs::directory_iterator(KALVET_SOURCE_DIR "/src/syntax/" + std::string(dir))) {
+            std::ifstream in(e.path(), std::ios::binary);
+            const std::string text{std::istreambuf_iterator<char>(in), {}};
+            EXPECT_EQ(WriteTextForm(ParseTextForm(text)), text) << e.path();
+            ++files[dir];
+        }
     }
-    EXPECT_EQ(files, 53);
+    EXPECT_EQ(files["lexers"], 53);
+    EXPECT_GT(files["lexers_extra"], 0);
+}
+
+// The built-in library with the extra lexers appended, as the program starts.
+struct Standard : ::testing::Test {
+    TSyntaxManager manager;
+    void SetUp() override {
+        manager.SetMenuPlainText("czysty tekst");
+        LoadStandardLexers(manager);
+    }
+};
+
+TEST_F(Standard, BuiltinLexersKeepTheirPlaceAndExtrasFollow) {
+    TSyntaxManager builtin;
+    builtin.LoadFromText(BuiltinLexerLibrary());
+    ASSERT_GT(manager.LexerCount(), builtin.LexerCount());
+    for (int32_t i = 0; i < builtin.LexerCount(); ++i) {
+        EXPECT_EQ(manager.Lexers(i).Name, builtin.Lexers(i).Name) << i;
+        EXPECT_EQ(manager.Lexers(i).SaveToText(), builtin.Lexers(i).SaveToText()) << i;
+    }
+    EXPECT_EQ(manager.Lexers(53).LexerName(), "Python");
+    EXPECT_TRUE(manager.SkippedProperties().empty());
+    EXPECT_FALSE(manager.Modified());
+    for (int32_t i = 53; i < manager.LexerCount(); ++i) {
+        TLibSyntAnalyzer& lexer = manager.Lexers(i);
+        EXPECT_FALSE(lexer.Internal()) << lexer.LexerName();
+        for (int32_t r = 0; r < lexer.TokenRules().Count(); ++r)
+            EXPECT_FALSE(lexer.TokenRules().Items(r).IsInvalid())
+                << lexer.LexerName() << ": " << lexer.TokenRules().Items(r).DisplayName();
+        for (int32_t r = 0; r < lexer.SubAnalyzers().Count(); ++r)
+            EXPECT_NE(lexer.SubAnalyzers().Items(r).SyntAnalyzer(), nullptr) << lexer.LexerName();
+    }
+}
+
+TEST_F(Standard, FindsByExtensionFirstThenByName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"setup.py", "Python"},
+        {"/home/u/tool.PYW", "Python"},
+        {"/home/u/.bashrc", "Shell script"},
+        {".profile", "Shell script"},
+        {"x.profile", ""},
+        {"run.sh", "Shell script"},
+        {"config.yml", "YAML"},
+        {"README.md", "Markdown"},
+        {"CMakeLists.txt", "CMake"},
+        {"src\\cmakelists.TXT", "CMake"},
+        {"Dockerfile", "Dockerfile"},
+        {"/srv/app/Dockerfile", "Dockerfile"},
+        {"fix.patch", "Diff"},
+        {"Cargo.toml", "TOML"},
+        {"unit.service", "pliki konfiguracyjne"},
+        {"/home/u/.gitconfig", "pliki konfiguracyjne"},
+        {"x.js", "Java Script"}, // built-in lexers are found first
+        {"x.c", "C++ Script"},
+        {"a.h", "C++"},
+        {"setup.ini", "Ini"},
+        {"Makefile", ""},
+        {"name.", ""},
+        {"dir.py/file", ""},
+    };
+    for (auto [name, lexerName] : cases) {
+        const TLibSyntAnalyzer* lexer = manager.FindLexerByFileName(name);
+        EXPECT_EQ(lexer ? lexer->LexerName() : "", lexerName) << name;
+    }
+}
+
+TEST_F(Standard, MenuShowsTheExtrasAfterTheBuiltinEntriesBehindASeparator) {
+    TSyntaxManager builtin;
+    builtin.SetMenuPlainText("czysty tekst");
+    builtin.LoadFromText(BuiltinLexerLibrary());
+    TMenuModel builtinMenu, menu;
+    builtin.SetLexersMenu(&builtinMenu);
+    manager.SetLexersMenu(&menu);
+    const size_t n = builtinMenu.Items.size();
+    ASSERT_EQ(menu.Items.size(), n + 1 + size_t(manager.LexerCount() - builtin.LexerCount()));
+    for (size_t i = 0; i < n; ++i) {
+        EXPECT_EQ(menu.Items[i].Caption, builtinMenu.Items[i].Caption) << i;
+        EXPECT_EQ(menu.Items[i].Tag, builtinMenu.Items[i].Tag) << i;
+    }
+    EXPECT_EQ(menu.Items[n].Caption, "-");
+    EXPECT_EQ(menu.Items[n].Tag, -2);
+    EXPECT_EQ(menu.Items[n + 1].Caption, "Python");
+    EXPECT_EQ(menu.Items[n + 1].Tag, 53);
+    manager.MenuClick(53);
+    EXPECT_TRUE(menu.Items[n + 1].Checked);
+
+    // Deleting a built-in lexer moves the group start with it; loading a library
+    // file ends the grouping.
+    manager.DeleteLexer(0);
+    manager.RebuildLexersMenu();
+    EXPECT_EQ(menu.Items[n - 1].Caption, "-");
+    EXPECT_EQ(menu.Items[n].Caption, "Python");
+    manager.LoadFromText(BuiltinLexerLibrary());
+    EXPECT_EQ(menu.Items.size(), n);
+}
+
+TEST(SyntaxManager, AppendedGroupsResolveNamesInTheWholeLibrary) {
+    TSyntaxManager manager;
+    manager.AddLexer("Base").SetLexerName("Base");
+    manager.SetModified(true);
+    manager.AppendFromText("object Lib: TSyntaxManager\n"
+                           "  MenuPlainText = 'ignored'\n"
+                           "  object Base: TLibSyntAnalyzer\n"
+                           "    LexerName = 'Renamed'\n"
+                           "  end\n"
+                           "  object Outer: TLibSyntAnalyzer\n"
+                           "    SubAnalyzers = <\n"
+                           "      item\n"
+                           "        SyntAnalyzer = Base\n"
+                           "      end>\n"
+                           "  end\n"
+                           "end\n");
+    ASSERT_EQ(manager.LexerCount(), 3);
+    EXPECT_EQ(manager.Lexers(1).Name, "LibSyntAnalyzer1"); // the name was taken
+    EXPECT_EQ(manager.Lexers(2).SubAnalyzers().Items(0).SyntAnalyzer(), &manager.Lexers(0));
+    EXPECT_EQ(manager.MenuPlainText(), "Plain Text");
+    EXPECT_TRUE(manager.Modified());
+
+    TMenuModel menu;
+    manager.SetMenuPlainText("");
+    manager.SetLexersMenu(&menu);
+    ASSERT_EQ(menu.Items.size(), 4u);
+    EXPECT_EQ(menu.Items[1].Caption, "-");
 }
 
 TEST_F(Builtin, FindsLexersByExtension) {

@@ -446,14 +446,37 @@ void TCustomSyntaxMemo::LinesChanged(int32_t pos, int32_t count, int32_t lineCha
 // ---- search marks and clients ----
 
 void TCustomSyntaxMemo::AddSearchMark(TSearchMark mark) {
-    FSearchMarks.push_back(mark);
+    if (FSearchMarks.empty() || FSearchMarks.back().StartPos <= mark.StartPos) {
+        FSearchMarks.push_back(mark);
+    } else {
+        const auto at =
+            std::upper_bound(FSearchMarks.begin(), FSearchMarks.end(), mark.StartPos,
+                             [](int32_t pos, const TSearchMark& m) { return pos < m.StartPos; });
+        FSearchMarks.insert(at, mark);
+    }
+    FLongestSearchMark = std::max(FLongestSearchMark, mark.Size);
     FLayout.Invalidate();
 }
 
 void TCustomSyntaxMemo::ClearSearchMarks() {
     if (FSearchMarks.empty()) return;
     FSearchMarks.clear();
+    FLongestSearchMark = 0;
     FLayout.Invalidate();
+}
+
+const TSearchMark* TCustomSyntaxMemo::SearchMarkAt(int32_t offset) const {
+    // Marks starting after offset cannot contain it; of the others only those starting less
+    // than the longest mark's size before it can, so the walk back ends there.
+    auto it = std::upper_bound(FSearchMarks.begin(), FSearchMarks.end(), offset,
+                               [](int32_t pos, const TSearchMark& m) { return pos < m.StartPos; });
+    const TSearchMark* found = nullptr;
+    while (it != FSearchMarks.begin()) {
+        --it;
+        if (int64_t(it->StartPos) + FLongestSearchMark <= offset) break;
+        if (offset < it->StartPos + it->Size) found = &*it;
+    }
+    return found;
 }
 
 void TCustomSyntaxMemo::AddClient(TComponent* client) {

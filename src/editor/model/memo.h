@@ -93,6 +93,8 @@ public:
     [[nodiscard]] bool IsInSelection(TPoint pos) const;
     [[nodiscard]] std::string SelText() const;
     void SetSelText(std::string_view text) { InsertText(text); }
+    // Offsets [start, end) of the word at the caret; false when there is none.
+    [[nodiscard]] bool WordAtCaret(int32_t& start, int32_t& end) const;
     [[nodiscard]] int32_t SelAnchor() const { return FSelAnchor; }
     [[nodiscard]] TPoint SelAnchorPos() const { return FSelAnchorPos; }
     bool KeySelecting = false;
@@ -174,9 +176,12 @@ public:
     bool IncSearchIgnoreCase = true;
 
     // ---- search marks ----
+    // In ascending order of StartPos (marks added in that order are appended).
     [[nodiscard]] const std::vector<TSearchMark>& SearchMarks() const { return FSearchMarks; }
     void AddSearchMark(TSearchMark mark);
     void ClearSearchMarks();
+    // The first mark containing offset, or nullptr; found by bisection for painting.
+    [[nodiscard]] const TSearchMark* SearchMarkAt(int32_t offset) const;
 
     // ---- layout and folding ----
     [[nodiscard]] TMemoLayout& Layout() { return FLayout; }
@@ -336,7 +341,6 @@ private:
     void BackspaceKey();
     void DeleteCharKey();
     void DeleteWordRun(bool forward);
-    [[nodiscard]] bool WordAtCaret(int32_t& start, int32_t& end) const;
     void CaseCommand(int32_t kind, bool wordOnly);
     void IndentSelection(int32_t delta);
     void GoToMarker(const TMarker& m);
@@ -395,6 +399,7 @@ private:
     std::vector<std::unique_ptr<TBookmark>> FBookmarks;
     std::vector<TMarker> FMarkers;
     std::vector<TSearchMark> FSearchMarks;
+    int32_t FLongestSearchMark = 0; // bounds the walk back in SearchMarkAt
     bool FIncSearch = false;
     std::string FIncSearchString;
     int32_t FIncSearchStart = 0;

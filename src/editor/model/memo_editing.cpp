@@ -180,7 +180,8 @@ void TCustomSyntaxMemo::DeleteText(int32_t count) {
 }
 
 bool TCustomSyntaxMemo::ReplaceRange(int32_t pos, int32_t count, std::string_view text) {
-    if (!CanDeleteText(pos, count)) return false;
+    // An empty range is an insertion.
+    if (count < 0 || (count > 0 ? !CanDeleteText(pos, count) : !CanInsertText(pos))) return false;
     TUpdateGuard update(*this);
     TSyntMemoStrings& lines = Lines();
     std::string old = lines.CopyRange(pos, count);

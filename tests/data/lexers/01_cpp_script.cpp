@@ -53,6 +53,8 @@ int main(int argc, char** argv) {
     inventory::Item stock[2] = {{"bolt", 125, 3}, {"nut", 0b1010, 7'000}};
     char sep = '\t';
     const char* raw = R"(C:\temp\stock.txt)";
+#define GREETING "hello" // a comment
+#define LIMIT 100
 #if defined(DEBUG)
     std::printf("argc=%d%c\n", argc, sep);
 #endif

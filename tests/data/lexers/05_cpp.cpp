@@ -5,6 +5,8 @@
 #include "stats/ring.h"   // local header
 #define RING_CHECK(x) \
     do { if (!(x)) throw std::logic_error(#x); } while (0)
+#define RING_NAME "ring \"buffer\"" /* name */
+#define RING_SIZE 0x40
 #if defined(RING_DEBUG) && RING_DEBUG > 1
 #  define RING_TRACE 1
 #else

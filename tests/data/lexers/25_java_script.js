@@ -23,3 +23,5 @@ window.addEventListener('load', async () => {
         box.classList.toggle("long", n > limit && !false);
     };
 });
+var pattern = /^[a-z]+\/\d{2}$/i, half = total / 2 / 3;
+if (/\s+$/.test(line)) line = line.replace(/\s+$/g, "");

@@ -55,6 +55,17 @@ sub report {
 
 read_stock($ARGV[0] // 'stock.txt');
 report();
+my $spaced = << "EOT";
+A body with a stray " quote and $var.
+EOT
+my $single = << 'EOT';
+No $interpolation here, it's literal.
+EOT
+my @list = qw(a (nested) b);
+my $expr = q[outer [inner] text];
+(my $path = $0) =~ s,/[^/]*$,,;
+$text =~ s/first
+  line/second/x;
 print <<"END";
 Report done for $0.
 END
