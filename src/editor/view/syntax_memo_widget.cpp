@@ -61,13 +61,31 @@ Qt::CursorShape ShapeOf(TMouseCursor c) {
     return Qt::IBeamCursor;
 }
 
+std::unique_ptr<TQtScheduler> SchedulerUnless(IScheduler* given) {
+    return given ? nullptr : std::make_unique<TQtScheduler>();
+}
+
 } // namespace
 
 TSyntaxMemoWidget::TSyntaxMemoWidget(QWidget* parent, IScheduler* scheduler)
-    : QAbstractScrollArea(parent),
-      FOwnScheduler(scheduler ? nullptr : std::make_unique<TQtScheduler>()),
-      FMemo(std::make_unique<TSyntaxMemo>(nullptr, scheduler ? scheduler : FOwnScheduler.get())),
-      FCaretClient(std::make_unique<TCaretClient>(*this)), FMouse(*FMemo), FPainter(*FMemo) {
+    : TSyntaxMemoWidget(parent, SchedulerUnless(scheduler), scheduler) {}
+
+TSyntaxMemoWidget::TSyntaxMemoWidget(QWidget* parent, std::unique_ptr<TQtScheduler> ownScheduler,
+                                     IScheduler* scheduler)
+    : QAbstractScrollArea(parent), FOwnScheduler(std::move(ownScheduler)),
+      FOwnMemo(std::make_unique<TSyntaxMemo>(nullptr, scheduler ? scheduler : FOwnScheduler.get())),
+      FMemo(FOwnMemo.get()), FCaretClient(std::make_unique<TCaretClient>(*this)), FMouse(*FMemo),
+      FPainter(*FMemo) {
+    Attach(true);
+}
+
+TSyntaxMemoWidget::TSyntaxMemoWidget(TSyntaxMemo& memo, QWidget* parent)
+    : QAbstractScrollArea(parent), FMemo(&memo),
+      FCaretClient(std::make_unique<TCaretClient>(*this)), FMouse(memo), FPainter(memo) {
+    Attach(false);
+}
+
+void TSyntaxMemoWidget::Attach(bool ownClipboard) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
     setAcceptDrops(true);
@@ -76,7 +94,7 @@ TSyntaxMemoWidget::TSyntaxMemoWidget(QWidget* parent, IScheduler* scheduler)
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setFrameShape(QFrame::StyledPanel);
 
-    FMemo->SetClipboard(&FClipboard);
+    if (ownClipboard) FMemo->SetClipboard(&FClipboard);
     FMemo->Layout().SetMetrics(&FMetrics);
     FMemo->AddClient(FCaretClient.get());
     FMemo->Layout().OnInvalidate = [this] { viewport()->update(); };
@@ -110,6 +128,8 @@ TSyntaxMemoWidget::~TSyntaxMemoWidget() {
     FMemo->RemoveClient(FCaretClient.get());
     FMemo->Layout().OnInvalidate = nullptr;
     FMemo->Layout().OnScrollBarsChanged = nullptr;
+    FMemo->Layout().SetMetrics(nullptr);
+    if (&FMemo->Clipboard() == &FClipboard) FMemo->SetClipboard(nullptr);
 }
 
 // ---- painting ----

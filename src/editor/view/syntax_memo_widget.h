@@ -21,8 +21,12 @@ namespace kalvet {
 class TSyntaxMemoWidget : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    // scheduler drives the idle analysis; nullptr: the widget's own.
+    // A widget with an editor of its own, with the system clipboard; scheduler drives the idle
+    // analysis (nullptr: the widget's own).
     explicit TSyntaxMemoWidget(QWidget* parent = nullptr, IScheduler* scheduler = nullptr);
+    // The window of an editor that someone else owns (a document); it must outlive the widget.
+    // Its clipboard is left as it is.
+    explicit TSyntaxMemoWidget(TSyntaxMemo& memo, QWidget* parent = nullptr);
     ~TSyntaxMemoWidget() override;
 
     [[nodiscard]] TSyntaxMemo& Memo() { return *FMemo; }
@@ -78,6 +82,10 @@ protected:
 
 private:
     class TCaretClient;
+    TSyntaxMemoWidget(QWidget* parent, std::unique_ptr<TQtScheduler> ownScheduler,
+                      IScheduler* scheduler);
+    // Connects the editor to this window; ownClipboard gives it the system clipboard.
+    void Attach(bool ownClipboard);
     void Press(QMouseEvent* e, bool doubleClick);
     void TypeText(const QString& text);
     void UpdateScrollBars();
@@ -89,7 +97,8 @@ private:
     [[nodiscard]] TCanvas& MeasureCanvas();
 
     std::unique_ptr<TQtScheduler> FOwnScheduler;
-    std::unique_ptr<TSyntaxMemo> FMemo;
+    std::unique_ptr<TSyntaxMemo> FOwnMemo;
+    TSyntaxMemo* FMemo;
     std::unique_ptr<TCaretClient> FCaretClient;
     TQtTextMetrics FMetrics;
     TQtClipboard FClipboard;
