@@ -252,7 +252,11 @@ ScriptContext::ScriptContext(std::ostream& out) : FOut(out) {
     FMemo.SetClipboard(&FClipboard);
 }
 
+ScriptContext::ScriptContext(std::ostream& out, TSyntaxMemo& memo, TSyntaxManager& library)
+    : FOut(out), FLibraryRef(&library), FMemoRef(&memo) {}
+
 TSyntaxManager& ScriptContext::Library() {
+    if (FLibraryRef) return *FLibraryRef;
     if (!FLibrary) {
         FLibrary = std::make_unique<TSyntaxManager>();
         LoadStandardLexers(*FLibrary);
@@ -312,7 +316,13 @@ std::optional<std::vector<ScriptArg>> ScriptContext::TakeNextLine(std::string_vi
 
 int RunScript(std::string_view script, std::ostream& out, std::ostream& err) {
     ScriptContext context(out);
+    return RunScript(script, context, err);
+}
+
+int RunScript(std::string_view script, ScriptContext& context, std::ostream& err) {
     context.FScript = script;
+    context.FNext = 0;
+    context.FLineNumber = 0;
     while (const std::optional<std::string_view> line = context.NextLine()) {
         try {
             const std::vector<ScriptArg> words = SplitScriptLine(*line);
@@ -325,12 +335,12 @@ int RunScript(std::string_view script, std::ostream& out, std::ostream& err) {
             CheckScriptArgCount(command->usage, command->minArgs, command->maxArgs, args.size());
             command->run(context, args);
         } catch (const std::exception& e) {
-            out.flush();
+            context.Out().flush();
             err << "error: line " << context.FLineNumber << ": " << e.what() << '\n';
             return 2;
         }
     }
-    out.flush();
+    context.Out().flush();
     return 0;
 }
 

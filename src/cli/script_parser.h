@@ -63,12 +63,14 @@ void SetScriptProp(const ScriptProp& prop, const std::string& text);
 class ScriptContext {
 public:
     explicit ScriptContext(std::ostream& out);
+    // Works on an editor and a lexer library of the caller's (a window's), which outlive it.
+    ScriptContext(std::ostream& out, TSyntaxMemo& memo, TSyntaxManager& library);
     ScriptContext(const ScriptContext&) = delete;
     ScriptContext& operator=(const ScriptContext&) = delete;
 
     // The built-in lexer library, read on first use.
     [[nodiscard]] TSyntaxManager& Library();
-    [[nodiscard]] TSyntaxMemo& Memo() { return FMemo; }
+    [[nodiscard]] TSyntaxMemo& Memo() { return *FMemoRef; }
     [[nodiscard]] TMemoryClipboard& Clipboard() { return FClipboard; }
     [[nodiscard]] std::ostream& Out() { return FOut; }
 
@@ -86,7 +88,7 @@ public:
     }
 
 private:
-    friend int RunScript(std::string_view script, std::ostream& out, std::ostream& err);
+    friend int RunScript(std::string_view script, ScriptContext& context, std::ostream& err);
     // The next line of the script to read, from offset FNext; FLineNumber lines are read.
     [[nodiscard]] std::optional<std::string_view> NextLine();
 
@@ -95,8 +97,10 @@ private:
     size_t FNext = 0;
     int32_t FLineNumber = 0;
     std::unique_ptr<TSyntaxManager> FLibrary;
+    TSyntaxManager* FLibraryRef = nullptr;
     TMemoryClipboard FClipboard;
     TSyntaxMemo FMemo;
+    TSyntaxMemo* FMemoRef = &FMemo;
     std::map<std::type_index, std::shared_ptr<void>> FExtensions;
 };
 
@@ -136,5 +140,7 @@ void CheckScriptArgCount(std::string_view usage, int minArgs, int maxArgs, size_
 // Runs a whole script. Output goes to out; the first failing line stops the script with
 // "error: line N: message" on err and the result 2; otherwise the result is 0.
 int RunScript(std::string_view script, std::ostream& out, std::ostream& err);
+// The same on a context the caller made.
+int RunScript(std::string_view script, ScriptContext& context, std::ostream& err);
 
 } // namespace kalvet::cli

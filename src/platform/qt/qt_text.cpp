@@ -1,0 +1,23 @@
+// Code page <-> QString conversion over the generated code-page tables.
+#include "platform/qt/qt_text.h"
+
+#include "platform/codepage.h"
+
+#include <QList>
+
+namespace kalvet {
+
+std::string QStringToAnsi(const QString& text, int64_t* replaced) {
+    std::string out;
+    out.reserve(size_t(text.size()));
+    int64_t lost = 0;
+    for (const char32_t c : text.toUcs4()) {
+        bool exact = false;
+        out.push_back(static_cast<char>(codepage::FromUnicode(c, &exact)));
+        if (!exact) ++lost;
+    }
+    if (replaced) *replaced = lost;
+    return out;
+}
+
+} // namespace kalvet
