@@ -46,8 +46,8 @@ std::string UserLexerFile() {
 void LoadLexerLibrary(TSyntaxManager& library, const std::string& executableFile,
                       const std::string& userFile,
                       const std::function<void(const std::string&)>& onError) {
-    library.LoadFromText(BuiltinLexerLibrary());
-    std::string loaded; // the file the library now holds; empty: the built-in lexers
+    LoadStandardLexers(library);
+    std::string loaded; // the file the library now holds; empty: the standard lexers
     for (const std::string& file : {executableFile, userFile}) {
         if (!IsFile(file)) continue;
         try {
@@ -57,7 +57,7 @@ void LoadLexerLibrary(TSyntaxManager& library, const std::string& executableFile
             if (onError) onError(e.what());
             // A file that stopped half-way leaves a partial library: back to the last whole one.
             if (loaded.empty())
-                library.LoadFromText(BuiltinLexerLibrary());
+                LoadStandardLexers(library);
             else
                 library.LoadFromFile(loaded);
         }

@@ -106,6 +106,11 @@ TfrmMain::TfrmMain(const std::string& executablePath, IUserDialogs* dialogs)
     FDocuments = std::make_unique<TDocumentSet>(*FDialogs, smManager, MRU, smTemplate, &pmManager,
                                                 &FScheduler);
     FDocuments->Clipboard = &FClipboard;
+    FClipboard.OnReplaced = [this](int64_t n) {
+        FPanels[3]->setText(QStringLiteral("Wklejony tekst: zastąpiono znaki spoza strony kodowej "
+                                           "Windows-1250 (%1).")
+                                .arg(n));
+    };
     FDocuments->OnBusy = [](bool busy) {
         if (busy)
             QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -122,6 +127,7 @@ TfrmMain::TfrmMain(const std::string& executablePath, IUserDialogs* dialogs)
     setCentralWidget(FTabs);
     QObject::connect(FTabs, &QTabWidget::currentChanged, this, [this](int index) {
         if (!FSyncingTabs && index >= 0) Run([&] { FDocuments->SetActiveIndex(index); });
+        FocusActiveView();
     });
 
     CreateActions();
@@ -474,10 +480,11 @@ void TfrmMain::DocumentInserted(int32_t index) {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
-    if (EditorViewFactory) {
-        if (QWidget* view = EditorViewFactory(FDocuments->Documents(index).Editor(), page))
-            layout->addWidget(view);
-    }
+    auto* view = new TSyntaxMemoWidget(FDocuments->Documents(index).Editor(), page);
+    view->setObjectName("editor");
+    layout->addWidget(view);
+    QObject::connect(view, &TSyntaxMemoWidget::StatusMessage, this,
+                     [this](const QString& text) { FPanels[3]->setText(text); });
     FSyncingTabs = true;
     FTabs->insertTab(index, page, Q(FDocuments->Documents(index).Caption));
     FSyncingTabs = false;
@@ -509,6 +516,15 @@ void TfrmMain::DocumentsChanged() {
     FPanels[2]->setText(Q(docs.EncodingText()));
     tbSave->setEnabled(docs.SaveEnabled());
     UpdateActions();
+}
+
+TSyntaxMemoWidget* TfrmMain::ActiveView() const {
+    QWidget* page = FTabs ? FTabs->currentWidget() : nullptr;
+    return page ? page->findChild<TSyntaxMemoWidget*>("editor") : nullptr;
+}
+
+void TfrmMain::FocusActiveView() {
+    if (TSyntaxMemoWidget* view = ActiveView()) view->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmMain::UpdateActions() {

@@ -5,7 +5,7 @@
 
 #include "app/app_settings.h"
 #include "app/documents.h"
-#include "app/qt_clipboard.h"
+#include "editor/view/qt_clipboard.h"
 #include "editor/model/memo.h"
 #include "platform/qt/qt_scheduler.h"
 #include "settings/props_manager.h"
@@ -25,6 +25,10 @@ class QTabWidget;
 class QToolBar;
 
 namespace kalvet {
+class TSyntaxMemoWidget;
+}
+
+namespace kalvet {
 
 struct TActionDef;
 
@@ -34,12 +38,6 @@ bool InstallQtPolish(QTranslator& translator);
 
 class TfrmMain final : public QMainWindow, private IDocumentSetObserver {
 public:
-    // The binding point of the editor widget: creates the view of one document's editor
-    // model inside its tab page and returns it (the page owns it and lays it out to fill
-    // the page). While no factory is set, a tab page shows no editor.
-    using TEditorViewFactory = std::function<QWidget*(TSyntaxMemo& editor, QWidget* page)>;
-    static inline TEditorViewFactory EditorViewFactory;
-
     // dialogs: how the window talks to the user; nullptr for Qt's dialogs.
     TfrmMain(const std::string& executablePath, IUserDialogs* dialogs = nullptr);
     ~TfrmMain() override;
@@ -81,6 +79,9 @@ private:
     void miSyntaxPopup();
     void RebuildRecentMenu();
     [[nodiscard]] TSyntaxMemo* ActiveEditor() const;
+    // The window of the active document's editor, or nullptr.
+    [[nodiscard]] TSyntaxMemoWidget* ActiveView() const;
+    void FocusActiveView();
 
     // Command handlers of the action table.
     void miNewClick();
