@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
 
     kalvet::TSyntaxManager library;
-    library.LoadFromText(kalvet::BuiltinLexerLibrary());
+    kalvet::LoadStandardLexers(library);
     kalvet::TSyntaxMemoWidget widget;
     widget.resize(options->width, options->height);
     kalvet::TSyntaxMemo& memo = widget.Memo();
