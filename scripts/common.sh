@@ -3,7 +3,7 @@
 
 KALVET_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 KALVET_BUILD=${KALVET_BUILD:-$KALVET_ROOT/build}
-KALVET_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+KALVET_PACKAGES=(cmake ninja-build g++ ccache pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   libpcre2-dev qt6-base-dev qt6-qpa-plugins qt6-translations-l10n tango-icon-theme
   fonts-liberation2)
 
@@ -25,6 +25,13 @@ kalvet_install_missing() {
 kalvet_build() {
     local werror=OFF
     [ "${KALVET_WERROR:-0}" = 1 ] && werror=ON
-    cmake -S "$KALVET_ROOT" -B "$KALVET_BUILD" -G Ninja -DKALVET_WERROR=$werror "$@" >/dev/null
+    # Compiler cache keyed on paths relative to the checkout, so that clones share it.
+    local launcher=()
+    if command -v ccache >/dev/null; then
+        export CCACHE_BASEDIR="$KALVET_ROOT" CCACHE_NOHASHDIR=1
+        launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    fi
+    cmake -S "$KALVET_ROOT" -B "$KALVET_BUILD" -G Ninja -DKALVET_WERROR=$werror "${launcher[@]}" \
+        "$@" >/dev/null
     cmake --build "$KALVET_BUILD"
 }
