@@ -337,7 +337,10 @@ TEST(SearchDialogs, FormsShowEveryControlWholeWithoutOverlap) {
     App();
     for (const bool replace : {false, true}) {
         std::unique_ptr<TFindTextDlg> form(replace ? new TReplaceTextDlg : new TFindTextDlg);
-        form->SetData({"słowo", {}, SearchOptionBit(ftRegularExpr), replace, "wyraz", {}});
+        form->SetData(
+            {Utf8ToAnsi("słowo"), {}, SearchOptionBit(ftRegularExpr), replace, "wyraz", {}});
+        EXPECT_EQ(form->windowTitle(),
+                  replace ? QStringLiteral("Zamień") : QStringLiteral("Znajdź"));
         form->show();
         QApplication::processEvents();
         std::vector<std::pair<QWidget*, QRect>> controls;
