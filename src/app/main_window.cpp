@@ -213,11 +213,12 @@ void TfrmMain::CreateActions() {
          &M::HasSelection, false, 0},
         {"ecSelectAll1", "Zaznacz w&szystko", "Ctrl+A", "Zaznacz wszystko", "edit-select-all",
          &M::ecSelectAllExecute, nullptr, false, 0},
-        {"ecSearch1", "&Znajdź...", "Ctrl+F", "Znajdź", "edit-find", nullptr, nullptr, false, 0},
-        {"ecSearchAgain1", "Z&najdź następny", "F3", "Znajdź następny", nullptr, nullptr, nullptr,
-         false, 0},
-        {"ecReplace1", "Za&mień...", "Ctrl+R", "Zamień", "edit-find-replace", nullptr, nullptr,
-         false, 0},
+        {"ecSearch1", "&Znajdź...", "Ctrl+F", "Znajdź", "edit-find", &M::ecSearchExecute,
+         &M::HasEditor, false, 0},
+        {"ecSearchAgain1", "Z&najdź następny", "F3", "Znajdź następny", nullptr,
+         &M::ecSearchAgainExecute, &M::HasEditor, false, 0},
+        {"ecReplace1", "Za&mień...", "Ctrl+R", "Zamień", "edit-find-replace", &M::ecReplaceExecute,
+         &M::HasEditor, false, 0},
         {"ecIndent1", "Zwiększ wcięcie z lewej", "Ctrl+Alt+Tab", "Zwiększ wcięcie z lewej",
          "format-indent-more", &M::ecIndentExecute, nullptr, false, 0},
         {"ecUnindent1", "Zwiększ wcięcie z prawej", "Shift+Alt+Tab", "Zwiększ wcięcie z prawej",
@@ -755,6 +756,32 @@ void TfrmMain::ecClearExecute() {
 void TfrmMain::ecSelectAllExecute() {
     if (TSyntaxMemo* e = ActiveEditor()) e->SelectAll();
 }
+// Searching runs on the active editor; its window gets the focus back afterwards.
+void TfrmMain::Search(bool (TSearchUi::*run)(ISearchTarget&)) {
+    TSyntaxMemo* editor = ActiveEditor();
+    if (!editor) return;
+    TMemoSearchTarget target(*editor);
+    target.OnFocus = [this] { FocusActiveView(); };
+    (FSearch.*run)(target);
+    FocusActiveView();
+}
+
+void TfrmMain::ecSearchExecute() {
+    Search(&TSearchUi::Find);
+}
+
+void TfrmMain::ecSearchAgainExecute() {
+    Search(&TSearchUi::FindNext);
+}
+
+void TfrmMain::ecReplaceExecute() {
+    Search(&TSearchUi::Replace);
+}
+
+bool TfrmMain::HasEditor() const {
+    return ActiveEditor() != nullptr;
+}
+
 void TfrmMain::ecIndentExecute() {
     if (TSyntaxMemo* e = ActiveEditor()) e->ExecCommand(ecIndent);
 }

@@ -5,8 +5,9 @@
 
 #include "app/app_settings.h"
 #include "app/documents.h"
-#include "editor/view/qt_clipboard.h"
+#include "dialogs/search_dialogs.h"
 #include "editor/model/memo.h"
+#include "editor/view/qt_clipboard.h"
 #include "platform/qt/qt_scheduler.h"
 #include "settings/props_manager.h"
 #include "syntax/syntax_manager.h"
@@ -103,6 +104,10 @@ private:
     void ecPasteExecute();
     void ecClearExecute();
     void ecSelectAllExecute();
+    void ecSearchExecute();
+    void ecSearchAgainExecute();
+    void ecReplaceExecute();
+    void Search(bool (TSearchUi::*run)(ISearchTarget&));
     void ecIndentExecute();
     void ecUnindentExecute();
     // Enabled-state queries.
@@ -110,6 +115,7 @@ private:
     [[nodiscard]] bool CanPaste() const;
     [[nodiscard]] bool CanUndo() const;
     [[nodiscard]] bool CanRedo() const;
+    [[nodiscard]] bool HasEditor() const;
 
     std::string FExecutablePath;
     std::unique_ptr<IUserDialogs> FOwnDialogs;
@@ -127,6 +133,7 @@ private:
     TPropsManager pmConfiguration;
     TRecentFiles MRU;
     std::unique_ptr<TDocumentSet> FDocuments;
+    TSearchUi FSearch{this};
 
     QTabWidget* FTabs = nullptr;
     QLabel* FPanels[4] = {};
