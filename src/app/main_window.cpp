@@ -1,14 +1,15 @@
 // The main window: actions, menus, tool bars, status bar, tabs and the settings it keeps.
 #include "app/main_window.h"
 
-#include "text/command_ids.h"
-
 #include "app/about_box.h"
 #include "app/action_table.h"
 #include "app/messages.h"
 #include "app/qt_dialogs.h"
 #include "app/qt_text.h"
+#include "editor/model/memo_search.h"
+#include "editor/view/syntax_memo_widget.h"
 #include "platform/codepage.h"
+#include "text/command_ids.h"
 
 #include <QAction>
 #include <QActionGroup>
