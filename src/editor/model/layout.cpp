@@ -81,7 +81,7 @@ std::vector<int32_t> TCellLayout::RowBreaks(int32_t line) {
     std::vector<int32_t> breaks;
     const TSyntMemoStrings& lines = FMemo.Lines();
     if (!FMemo.WordWrap() || FCols <= 0 || line < 0 || line >= lines.Count()) return breaks;
-    const char* text = lines.TextBuffer() + lines.LineStart(line);
+    const std::string_view text = lines.Line(line);
     const int32_t len = lines.LineLength(line);
     const TTabList& tabs = FMemo.TabList();
     int32_t col = 0;
@@ -143,7 +143,7 @@ TPoint TCellLayout::PixelToPos(int32_t x, int32_t y) {
     // Pixels measured from the left edge of the row's first character.
     const int32_t base = FMemo.CaretToVisual({rowStart, line});
     const int32_t px = x + FScrollPosX * CellWidth;
-    const char* text = lines.TextBuffer() + lines.LineStart(line);
+    const std::string_view text = lines.Line(line);
     const TTabList& tabs = FMemo.TabList();
     int32_t col = base;
     for (int32_t i = rowStart; i < rowEnd; ++i) {

@@ -244,7 +244,6 @@ protected:
     void Notification(TComponent* component) override;
 
 private:
-    friend class TCellLayout;
     struct TUpdateGuard;
 
     // IMemoTextClient / IMemoAnalysisClient.
