@@ -273,7 +273,7 @@ private:
 
     static Node SpecialNode(char kind) {
         Node node;
-        node.type = NodeType::SpecCheck;
+        node.type = NodeType::ClassOrAnchor;
         node.kind = kind;
         if (IsConsumingKind(kind)) {
             node.single = true;
@@ -545,7 +545,7 @@ void ComputeRejectSets(Program& prog) {
                 init = nextInitial;
                 init &= notAccepted;
             }
-        } else if (n.type == NodeType::SpecCheck) {
+        } else if (n.type == NodeType::ClassOrAnchor) {
             // A zero-width check never advances, so the rest is tried at the same position.
             const CharBits own = n.minCount >= 1 ? AnchorReject(n.kind) : CharBits{};
             strict = own;

@@ -76,7 +76,7 @@ bool TecRegExpr::MatchOnce(int32_t n, int32_t& pos) {
         return true;
     }
     switch (node.type) {
-    case NodeType::SpecCheck: {
+    case NodeType::ClassOrAnchor: {
         // Zero-width checks; NUL counts as "no character" for them.
         int c = CharAt(pos);
         if (c == 0) c = -1;

@@ -46,16 +46,16 @@ struct CharBits {
 
 // The node classes of the expression tree, kept in one array.
 enum class NodeType : uint8_t {
-    CharSeq,   // one literal character
-    CharSet,   // a bracketed set
-    SpecCheck, // a class or an anchor, named by its Kind letter
-    Ref,       // back-reference to a group
-    SubExpr,   // a parenthesised group
+    CharSeq,       // one literal character
+    CharSet,       // a bracketed set
+    ClassOrAnchor, // a class or an anchor, named by its Kind letter
+    Ref,           // back-reference to a group
+    SubExpr,       // a parenthesised group
 };
 
 struct Node {
     NodeType type = NodeType::CharSeq;
-    char kind = 0; // SpecCheck: the class or anchor letter
+    char kind = 0; // ClassOrAnchor: the class or anchor letter
     bool ignoreCase = false;
     bool nonGreedy = false;
     bool single = false; // consumes exactly one character that is in `accept`

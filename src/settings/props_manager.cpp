@@ -3,12 +3,12 @@
 #include "settings/props_manager.h"
 
 #include "platform/codepage.h"
+#include "platform/process.h"
 #include "settings/prop_builders.h"
 
 #include <algorithm>
 #include <climits>
 #include <filesystem>
-#include <unistd.h>
 
 namespace kalvet {
 
@@ -367,9 +367,8 @@ std::string TCustomPropsManager::StoreSection() const {
 
 std::string TCustomPropsManager::EffectiveIniFileName() const {
     if (!IniFileName.empty()) return IniFileName;
-    std::error_code ec;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec || exe.empty()) return {};
+    std::filesystem::path exe = ExecutablePath();
+    if (exe.empty()) return {};
     return exe.replace_extension(".ini").string();
 }
 

@@ -62,7 +62,14 @@ struct TStyledRange {
     int32_t StartPos = 0, EndPos = 0;
     int32_t DynRange = -1; // handle of the text range of a dynamic style, -1 for static
     TSyntaxFormat* Style = nullptr;
-    uint8_t Flags = 0; // 1 whole line, 2 shows while inactive, 4 inverted, 8 sub-lexer region
+    uint8_t Flags = 0; // srWholeLine, srWhenInactive, srInverted, srSubLexer
+};
+// Flags of a styled range.
+enum : uint8_t {
+    srWholeLine = 1,    // the style covers the whole line
+    srWhenInactive = 2, // shows while its range is not the caret's
+    srInverted = 4,     // colours inverted
+    srSubLexer = 8,     // the region of a sub-lexer
 };
 struct TDynoRange {
     int32_t StartPos = 0, EndPos = 0;
@@ -209,7 +216,6 @@ public:
     void LexerDestroyed() override;
 
 protected:
-    void AppendToken(const TSyntToken& token) { FTokens.Append(token); }
     // Cuts everything made from token index K on: ranges, separators and the marks of earlier
     // tokens (tokens and regions are handled by the caller).
     void CutRangesBack(int32_t K);

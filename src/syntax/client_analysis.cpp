@@ -138,8 +138,11 @@ void TClientSyntAnalyzer::AnalyzeTo(int32_t offset) {
 }
 
 void TClientSyntAnalyzer::AnalyzeToBounded(int32_t offset) {
+    // While old tokens wait to be reused, a query scans no further than this many characters
+    // past the highest change first.
+    constexpr int32_t kScanPastChange = 100;
     if (FOldTokens.Count() != 0) {
-        const int32_t U = FFixer.UpperChangePos() + 100;
+        const int32_t U = FFixer.UpperChangePos() + kScanPastChange;
         if (U != 0 && offset > U) {
             AnalyzeTo(U);
             return;
@@ -210,7 +213,7 @@ void TClientSyntAnalyzer::UpdateRanges() {
 
     for (const TSubLexerRange& r : SubLexerRanges())
         if (r.EndPos != -1 && r.Rule->Style())
-            FStyled.Add({r.StartPos, r.EndPos, -1, r.Rule->Style(), 8});
+            FStyled.Add({r.StartPos, r.EndPos, -1, r.Rule->Style(), srSubLexer});
 
     const int32_t n = TokenCount();
     for (int32_t i = 0; i < RangeCount(); ++i) {
@@ -242,9 +245,9 @@ void TClientSyntAnalyzer::UpdateRanges() {
         }
         if (spans.empty()) continue;
         const bool dynamic = rule->HighlightPos() != THighlightPos::cpAny;
-        uint8_t flags = rule->Highlight() ? 1 : 0;
-        if (rule->HighlightPos() == THighlightPos::cpOutOfRange) flags |= 2;
-        if (rule->InvertColors()) flags |= 4;
+        uint8_t flags = rule->Highlight() ? srWholeLine : 0;
+        if (rule->HighlightPos() == THighlightPos::cpOutOfRange) flags |= srWhenInactive;
+        if (rule->InvertColors()) flags |= srInverted;
         for (auto [a, b] : spans) FStyled.Add({a, b, dynamic ? h : -1, style, flags});
         if (!dynamic) continue;
         TTagBlockCondition* minRule = rule->DynSelectMin() ? range.Rule : nullptr;
@@ -332,7 +335,7 @@ bool TClientSyntAnalyzer::ActiveOrInactive(const TStyledRange& r, bool dynamicOn
     if (!dynamicOn) return false;
     const bool active =
         std::find(FActiveRanges.begin(), FActiveRanges.end(), r.DynRange) != FActiveRanges.end();
-    return (r.Flags & 2) ? !active : active;
+    return (r.Flags & srWhenInactive) ? !active : active;
 }
 
 int32_t TClientSyntAnalyzer::GetRangeStyles(int32_t offset, std::vector<TStyleEntry>& list,
@@ -341,7 +344,7 @@ int32_t TClientSyntAnalyzer::GetRangeStyles(int32_t offset, std::vector<TStyleEn
     std::vector<TStyledRange> found;
     const int32_t next = FStyled.RangesAt(old, found);
     for (const TStyledRange& r : found) {
-        if (r.Flags & 1) continue;
+        if (r.Flags & srWholeLine) continue;
         if (!ActiveOrInactive(r, dynamicOn)) continue;
         list.push_back({FFixer.OldToCur(r.StartPos), FFixer.OldToCur(r.EndPos), r.Style,
                         uint8_t(r.DynRange == -1 ? 0 : 1)});
@@ -362,8 +365,9 @@ void TClientSyntAnalyzer::GetLineHighlight(int32_t line, bool& invert, TColor& f
     std::vector<TStyledRange> found;
     FStyled.RangesInSpan(found, from, std::max(to, from + 1));
     for (const TStyledRange& r : found) {
-        if (!(r.Flags & 1) || r.EndPos < from || !ActiveOrInactive(r, dynamicOn)) continue;
-        invert = (r.Flags & 4) != 0;
+        if (!(r.Flags & srWholeLine) || r.EndPos < from || !ActiveOrInactive(r, dynamicOn))
+            continue;
+        invert = (r.Flags & srInverted) != 0;
         if (!r.Style) continue;
         if (r.Style->BgColor() != clNone) backColor = r.Style->BgColor();
         if (r.Style->FormatType() != TFormatType::ftBackGround && r.Style->Font().Color() != clNone)

@@ -563,18 +563,14 @@ void TGrammaAnalyzer::SetGramma(const std::string& text) {
 
 // ---- loadable components ----
 
-int TLoadableComponent::GLoadingCount = 0;
-
 void TLoadableComponent::BeginLoading() {
     if (FLoading) return;
     FLoading = true;
-    ++GLoadingCount;
 }
 
 void TLoadableComponent::EndLoading() {
     if (!FLoading) return;
     FLoading = false;
-    --GLoadingCount;
 }
 
 // ---- lexer ----

@@ -542,14 +542,11 @@ private:
 class TLoadableComponent : public TComponent {
 public:
     [[nodiscard]] bool Loading() const { return FLoading; }
-    // True while any loadable component is loading.
-    [[nodiscard]] static bool AnyLoading() { return GLoadingCount > 0; }
     void BeginLoading();
     void EndLoading();
 
 private:
     bool FLoading = false;
-    static int GLoadingCount;
 };
 
 // A stand-alone holder of styles (the editor's pop-up lists use one).

@@ -1,4 +1,4 @@
-// TTokenList: the tokens of an analysis in blocks of fixed size, so that millions of
+// TBlockRangeList: the tokens of an analysis in blocks of fixed size, so that millions of
 // tokens grow without copying and a cut-back hands its tail to another list in time
 // proportional to the number of blocks, not of tokens.
 #pragma once

@@ -108,6 +108,11 @@ public:
     [[nodiscard]] int32_t LineStart(int32_t Index) const;
     [[nodiscard]] int32_t LineSpan(int32_t Index) const;
     [[nodiscard]] int32_t LineLength(int32_t Index) const;
+    // The characters of a line without its break, valid until the next change; empty
+    // outside the lines.
+    [[nodiscard]] std::string_view Line(int32_t Index) const {
+        return std::string_view(FText).substr(size_t(LineStart(Index)), size_t(LineLength(Index)));
+    }
     [[nodiscard]] bool EndsWithoutBreak() const;
     [[nodiscard]] bool IsBlankLine(int32_t Index) const;
     [[nodiscard]] int32_t PosToOffset(TPoint Pos) const;

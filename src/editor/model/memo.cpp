@@ -164,9 +164,8 @@ int32_t TCustomSyntaxMemo::CaretToVisual(TPoint pos) const {
     int32_t col = 0;
     int32_t walked = 0;
     if (pos.Y >= 0 && pos.Y < lines.Count()) {
-        const int32_t start = lines.LineStart(pos.Y);
         const int32_t n = std::min(std::max(pos.X, 0), lines.LineLength(pos.Y));
-        const char* text = lines.TextBuffer() + start;
+        const std::string_view text = lines.Line(pos.Y);
         for (; walked < n; ++walked)
             col = text[walked] == '\t' ? FTabList.NextTabStop(col) : col + 1;
     }
@@ -177,7 +176,7 @@ int32_t TCustomSyntaxMemo::VisualToCaret(TPoint visual) const {
     const TSyntMemoStrings& lines = Lines();
     if (visual.Y < 0 || visual.Y >= lines.Count()) return std::max(visual.X, 0);
     const int32_t len = lines.LineLength(visual.Y);
-    const char* text = lines.TextBuffer() + lines.LineStart(visual.Y);
+    const std::string_view text = lines.Line(visual.Y);
     int32_t col = 0;
     for (int32_t i = 0; i < len; ++i) {
         const int32_t end = text[i] == '\t' ? FTabList.NextTabStop(col) : col + 1;
@@ -352,7 +351,7 @@ bool TCustomSyntaxMemo::WordAtCaret(int32_t& start, int32_t& end) const {
     if (lines.Count() == 0) return false;
     const int32_t lineStart = lines.LineStart(FCaretPos.Y);
     const int32_t len = lines.LineLength(FCaretPos.Y);
-    const char* text = lines.TextBuffer() + lineStart;
+    const std::string_view text = lines.Line(FCaretPos.Y);
     int32_t x = std::min(FCaretPos.X + 1, len);
     int32_t left = x;
     while (left > 0 && IsWordChar(text[left - 1])) --left;

@@ -129,8 +129,7 @@ const TCustomSyntaxMemo::TCommandEntry* TCustomSyntaxMemo::FindCommandEntry(int3
          [](M& m, int32_t, const D&) {
              const TSyntMemoStrings& lines = m.Lines();
              const TPoint c = m.FCaretPos;
-             const std::string_view text(lines.TextBuffer() + lines.LineStart(c.Y),
-                                         size_t(lines.LineLength(c.Y)));
+             const std::string_view text = lines.Line(c.Y);
              int32_t i = std::min(c.X, int32_t(text.size()));
              while (i > 0 && !IsWordChar(text[size_t(i - 1)])) --i;
              if (i > 0) {
@@ -154,14 +153,12 @@ const TCustomSyntaxMemo::TCommandEntry* TCustomSyntaxMemo::FindCommandEntry(int3
              }
              int32_t y = c.Y;
              int32_t i = c.X;
-             std::string_view s(lines.TextBuffer() + lines.LineStart(y),
-                                size_t(lines.LineLength(y)));
+             std::string_view s = lines.Line(y);
              if (i >= int32_t(s.size())) {
                  if (y + 1 >= lines.Count()) return true; // nothing right of the last line's end
                  ++y;
                  i = 0;
-                 s = std::string_view(lines.TextBuffer() + lines.LineStart(y),
-                                      size_t(lines.LineLength(y)));
+                 s = lines.Line(y);
              } else {
                  while (i < int32_t(s.size()) && IsWordChar(s[size_t(i)])) ++i;
              }
@@ -245,8 +242,7 @@ const TCustomSyntaxMemo::TCommandEntry* TCustomSyntaxMemo::FindCommandEntry(int3
              const TSyntMemoStrings& lines = m.Lines();
              const TPoint c = m.FCaretPos;
              const int32_t len = lines.LineLength(c.Y);
-             const int32_t first = FirstVisible(
-                 std::string_view(lines.TextBuffer() + lines.LineStart(c.Y), size_t(len)));
+             const int32_t first = FirstVisible(lines.Line(c.Y));
              const bool toColumn0 = first >= len || (c.X <= first && c.X > 0);
              m.SetCaretPos({toColumn0 ? 0 : first, c.Y});
              return true;
@@ -257,8 +253,7 @@ const TCustomSyntaxMemo::TCommandEntry* TCustomSyntaxMemo::FindCommandEntry(int3
              const TSyntMemoStrings& lines = m.Lines();
              const TPoint c = m.FCaretPos;
              const int32_t len = lines.LineLength(c.Y);
-             const int32_t last = AfterLastVisible(
-                 std::string_view(lines.TextBuffer() + lines.LineStart(c.Y), size_t(len)));
+             const int32_t last = AfterLastVisible(lines.Line(c.Y));
              m.SetCaretPos({c.X == last ? len : last, c.Y});
              return true;
          },

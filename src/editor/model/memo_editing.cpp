@@ -304,10 +304,7 @@ void TCustomSyntaxMemo::IndentLines(int32_t firstLine, int32_t lastLine, int32_t
     if (FReadOnly || delta == 0 || firstLine < 0 || lastLine >= lines.Count() ||
         firstLine > lastLine)
         return;
-    auto lineText = [&lines](int32_t y) {
-        return std::string_view(lines.TextBuffer() + lines.LineStart(y),
-                                size_t(lines.LineLength(y)));
-    };
+    auto lineText = [&lines](int32_t y) { return lines.Line(y); };
     if (delta < 0) {
         int32_t least = INT32_MAX;
         for (int32_t y = firstLine; y <= lastLine; ++y)
@@ -493,7 +490,7 @@ void TCustomSyntaxMemo::TabKey() {
     int32_t target = FTabList.NextTabStop(s);
     if (FTabMode == tmSmartTab) {
         for (int32_t y = std::min(FCaretPos.Y, lines.Count()) - 1; y >= 0; --y) {
-            const char* text = lines.TextBuffer() + lines.LineStart(y);
+            const std::string_view text = lines.Line(y);
             const int32_t len = lines.LineLength(y);
             int32_t col = 0, found = -1;
             for (int32_t i = 0; i < len && found < 0; ++i) {
@@ -530,8 +527,7 @@ void TCustomSyntaxMemo::NewLine(bool keepCaret) {
     int32_t indent = 0;
     for (int32_t y = std::min(FCaretPos.Y, lines.Count() - 1); y >= 0; --y) {
         if (lines.IsBlankLine(y)) continue;
-        const std::string_view text(lines.TextBuffer() + lines.LineStart(y),
-                                    size_t(lines.LineLength(y)));
+        const std::string_view text = lines.Line(y);
         const int32_t col = CaretToVisual({LeadingBlanks(text), y});
         if (col <= FCaretPos.X) {
             indent = col;
@@ -570,7 +566,7 @@ void TCustomSyntaxMemo::BackspaceKey() {
         return;
     }
     if (HasOption(soBackUnindent)) {
-        const std::string_view text(lines.TextBuffer() + lines.LineStart(FCaretPos.Y), size_t(len));
+        const std::string_view text = lines.Line(FCaretPos.Y);
         const bool blank = IsBlankText(text);
         const int32_t caretCol = CaretToVisual(FCaretPos);
         const int32_t firstCol =
@@ -579,8 +575,7 @@ void TCustomSyntaxMemo::BackspaceKey() {
             int32_t target = 0;
             for (int32_t y = FCaretPos.Y - 1; y >= 0; --y) {
                 if (lines.IsBlankLine(y)) continue;
-                const std::string_view above(lines.TextBuffer() + lines.LineStart(y),
-                                             size_t(lines.LineLength(y)));
+                const std::string_view above = lines.Line(y);
                 const int32_t col = CaretToVisual({LeadingBlanks(above), y});
                 if (col < firstCol) {
                     target = col;

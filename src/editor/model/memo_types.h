@@ -48,10 +48,15 @@ enum TSyntaxMemoOption : uint8_t {
     soOptimalFill,
 };
 using TSyntaxMemoOptions = uint32_t;
-inline constexpr TSyntaxMemoOptions kDefaultMemoOptions = 8398789;
 [[nodiscard]] constexpr TSyntaxMemoOptions OptionBit(TSyntaxMemoOption o) {
     return 1u << o;
 }
+// The published default of Options (8398789).
+inline constexpr TSyntaxMemoOptions kDefaultMemoOptions =
+    OptionBit(soOverwriteBlocks) | OptionBit(soEnableBlockSel) | OptionBit(soHideSelection) |
+    OptionBit(soHideDynamic) | OptionBit(soAutoIndentMode) | OptionBit(soBackUnindent) |
+    OptionBit(soGroupUndo) | OptionBit(soDragText) | OptionBit(soScrollLastLine);
+static_assert(kDefaultMemoOptions == 8398789);
 extern const TEnumInfo kSyntaxMemoOptionInfo;
 
 enum TSyntSelectionMode : uint8_t { msNone, msNormal, msColumn, msLine };
