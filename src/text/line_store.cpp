@@ -543,7 +543,7 @@ void TSyntMemoStrings::SaveToStream(std::ostream& Stream) const {
 
 void TSyntMemoStrings::SaveToFile(const std::string& FileName) const {
     // An unknown format writes no text: the file is kept rather than emptied.
-    if (FTextFormat > tfUtf8)
+    if (FTextFormat > tfUtf8NoMark)
         throw EFileError("Cannot write file \"" + FileName + "\". Unknown text format " +
                          std::to_string(FTextFormat));
     const std::string bytes = SaveToBytes();

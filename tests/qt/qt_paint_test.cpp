@@ -89,8 +89,10 @@ struct Painted : AppFirst {
 
 TEST(QtPaint, KeywordSelectionAndLineNumberPixels) {
     Painted p;
-    // "class Ring" on line 19: the keyword's glyphs carry its style colour.
-    const int32_t line = 19;
+    // The first "class" line of the sample: the keyword's glyphs carry its style colour.
+    int32_t line = 0;
+    while (line + 1 < p.memo.Lines().Count() && p.memo.Lines().Get(line).rfind("class", 0) != 0)
+        ++line;
     ASSERT_EQ(p.memo.Lines().Get(line).substr(0, 5), "class");
     const TColor keyword = p.TokenColor(p.memo.Lines().LineStart(line));
     ASSERT_NE(keyword, clNone);
