@@ -50,11 +50,16 @@ std::string ReadAll(const std::string& path) {
     return s.str();
 }
 
+// Paints the editor's client area completely, as the window system would after the event.
+void Paint(kalvet::TSyntaxMemoWidget& w) {
+    (void)w.viewport()->grab();
+}
+
 void Key(kalvet::TSyntaxMemoWidget& w, int key, Qt::KeyboardModifiers mods,
          const QString& text = {}) {
     QKeyEvent press(QEvent::KeyPress, key, mods, text);
     QApplication::sendEvent(&w, &press);
-    w.viewport()->repaint();
+    Paint(w);
 }
 
 long PeakRssMiB() {
@@ -87,17 +92,22 @@ int main(int argc, char** argv) {
         const double openMs = TimeMs([&] {
             w.Memo().LoadFromFile(big);
             w.Memo().SetSyntaxAnalyzer(cpp);
-            w.viewport()->repaint();
+            Paint(w);
         });
         std::printf("open 100 MB C++ to first painted screen: %.0f ms (reading the file: %.0f ms, "
                     "ratio %.1f)\n",
                     openMs, readMs, openMs / readMs);
-        const double endMs = TimeMs([&] { Key(w, Qt::Key_End, Qt::ControlModifier); });
-        std::printf("Ctrl+End on the fresh file until the last screen is painted: %.0f ms "
-                    "(analysis finished: %s)\n",
-                    endMs, w.Memo().SyntObj()->IsFinished() ? "yes" : "no");
-        w.Memo().SyntObj()->AnalyzeAll();
-        w.viewport()->repaint();
+        const auto t0 = Clock::now();
+        Key(w, Qt::Key_End, Qt::ControlModifier);
+        const double endMs = Ms(Clock::now() - t0);
+        // The idle analysis colours it: the event loop runs until it is finished.
+        kalvet::TClientSyntAnalyzer* analysis = w.Memo().SyntObj();
+        while (!analysis->IsFinished()) QApplication::processEvents(QEventLoop::AllEvents, 50);
+        Paint(w);
+        const double colourMs = Ms(Clock::now() - t0);
+        std::printf("Ctrl+End on the fresh file: last screen painted after %.0f ms, painted in "
+                    "colour after %.0f ms (whole-text analysis in idle time)\n",
+                    endMs, colourMs);
         std::vector<double> keys, bare;
         for (int i = 0; i < 200; ++i) keys.push_back(TimeMs([&] { Key(w, Qt::Key_X, {}, "x"); }));
         kalvet::TSyntMemoStrings store;
@@ -114,14 +124,16 @@ int main(int argc, char** argv) {
         kalvet::TSyntaxMemoWidget w;
         w.resize(1000, 900);
         w.show();
+        QApplication::processEvents();
         w.Memo().LoadFromFile(mid);
         w.Memo().SetSyntaxAnalyzer(cpp);
         w.Memo().SyntObj()->AnalyzeAll();
-        w.viewport()->repaint();
+        QApplication::processEvents();
+        Paint(w);
         std::vector<double> pages, paints;
         for (int i = 0; i < 300; ++i)
             pages.push_back(TimeMs([&] { Key(w, Qt::Key_PageDown, {}); }));
-        for (int i = 0; i < 100; ++i) paints.push_back(TimeMs([&] { w.viewport()->repaint(); }));
+        for (int i = 0; i < 100; ++i) paints.push_back(TimeMs([&] { Paint(w); }));
         std::printf("Page Down through 10 MB C++: median %.2f ms per page (repaint alone %.2f "
                     "ms)\n",
                     Median(pages), Median(paints));
@@ -130,10 +142,12 @@ int main(int argc, char** argv) {
         kalvet::TSyntaxMemoWidget w;
         w.resize(1000, 900);
         w.show();
+        QApplication::processEvents();
         w.Memo().Lines().SetText(text);
         w.Memo().SetWordWrap(wrap);
         w.Memo().SetCaretStrPos(int32_t(text.size() / 2));
-        w.viewport()->repaint();
+        QApplication::processEvents();
+        Paint(w);
         std::vector<double> keys;
         for (int i = 0; i < 100; ++i) keys.push_back(TimeMs([&] { Key(w, Qt::Key_X, {}, "x"); }));
         std::printf("typing in %s: median %.2f ms per key\n", what, Median(keys));

@@ -284,7 +284,12 @@ public:
     void Clear() override;
     void Finished() override;
     void AnalyzeTo(int32_t offset);
+    // AnalyzeTo for a query at offset (styles, layout); a query further than QueryScanLimit
+    // characters beyond the scan position answers with what is known so far instead of
+    // scanning there first (a window sets it so that it never waits for most of a large text;
+    // the idle analysis catches up and reports when it has finished).
     void AnalyzeToBounded(int32_t offset);
+    int64_t QueryScanLimit = INT64_MAX;
     void AnalyzeAll();
     void UpdateRanges();
     // One idle slice: scans until the slice time is used or the text ends.

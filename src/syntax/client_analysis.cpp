@@ -138,6 +138,7 @@ void TClientSyntAnalyzer::AnalyzeTo(int32_t offset) {
 }
 
 void TClientSyntAnalyzer::AnalyzeToBounded(int32_t offset) {
+    if (!IsFinished() && int64_t(offset) - (NextScanPos() - 1) > QueryScanLimit) return;
     // While old tokens wait to be reused, a query scans no further than this many characters
     // past the highest change first.
     constexpr int32_t kScanPastChange = 100;

@@ -58,11 +58,17 @@ TClientSyntAnalyzer* TCustomSyntaxMemo::SyntObj() const {
     return FSource->Analysis();
 }
 
+void TCustomSyntaxMemo::SetAnalysisWaitLimit(int64_t characters) {
+    FAnalysisWaitLimit = characters;
+    if (TClientSyntAnalyzer* a = SyntObj()) a->QueryScanLimit = characters;
+}
+
 void TCustomSyntaxMemo::SetSyntaxAnalyzer(TSyntAnalyzer* lexer) {
     if (lexer == SyntaxAnalyzer()) return;
     TUpdateGuard update(*this);
     // Without a lexer the source sends the finished notification at once.
     FSource->SetSyntaxAnalyzer(lexer);
+    if (TClientSyntAnalyzer* a = SyntObj()) a->QueryScanLimit = FAnalysisWaitLimit;
     if (TClientSyntAnalyzer* a = SyntObj())
         a->SetCaretPos(CaretStrPos(), FCaretPos.X > Lines().LineLength(FCaretPos.Y));
     FLayout.InvalidateLayout();

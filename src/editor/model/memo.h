@@ -61,6 +61,9 @@ public:
     void SetSyntaxAnalyzer(TSyntAnalyzer* lexer);
     // The analysis of the text; may be nullptr.
     [[nodiscard]] TClientSyntAnalyzer* SyntObj() const;
+    // How far beyond the analysis's scan position a style query may make it scan at once
+    // (see TClientSyntAnalyzer::QueryScanLimit); kept for analyses made later too.
+    void SetAnalysisWaitLimit(int64_t characters);
 
     void LoadFromFile(const std::string& fileName);
     void SaveToFile(const std::string& fileName);
@@ -360,6 +363,7 @@ private:
     std::unique_ptr<TSyntTextSource> FOwnSource;
     TSyntTextSource* FSource;
     TCollapsedRanges FCollapsed;
+    int64_t FAnalysisWaitLimit = INT64_MAX;
     TMemoLayout FLayout{*this};
     IClipboard* FClipboard;
     TKeyDispatcher FKeys;

@@ -93,7 +93,7 @@ public:
         int32_t Length = 0;     // characters shown (cut at a caption)
         int32_t FullLength = 0; // characters of the line
         int32_t X0 = 0;
-        int32_t ClipLeft = 0, ClipRight = 0;
+        int32_t ClipLeft = 0, ClipRight = 0, ClipBottom = 0;
         bool Wrap = false;
         uint32_t Mask = 255;
         TLineColors Colors;
@@ -151,7 +151,8 @@ public:
         const int32_t x = F.X0 + width;
         if (nextStart < F.Length || row + 1 < int32_t(FRows.size())) {
             Fill(x, r, LineEndColors(false).BgColor);
-            return true;
+            // Rows below the clip are not walked.
+            return r.Bottom < F.ClipBottom;
         }
         LineEnd(x, r);
         return true;
@@ -445,6 +446,7 @@ void TMemoPainter::PaintLine(TCanvas& canvas, int32_t line, int32_t top, const T
     s.X0 = layout.LineLeft();
     s.ClipLeft = std::max(clip.Left, layout.TextAreaLeft());
     s.ClipRight = clip.Right;
+    s.ClipBottom = clip.Bottom;
     s.Wrap = FMemo.WordWrap();
     s.Mask = StyleSourceMask(FMemo, target);
     s.Target = target;
@@ -477,6 +479,15 @@ void TMemoPainter::PaintLine(TCanvas& canvas, int32_t line, int32_t top, const T
     const TLinePassRequest request = [&] {
         TLinePassRequest r = layout.PassRequest(line);
         r.Breaks = info.Breaks;
+        // A long wrapped line is walked from its first row inside the clip, not from its start.
+        int32_t first = 0;
+        while (first < int32_t(info.Breaks.size()) && first + 1 < int32_t(rows.size()) &&
+               rows[size_t(first)].Bottom <= clip.Top)
+            ++first;
+        if (first > 0) {
+            r.FromRow = first;
+            r.FromChar = info.Breaks[size_t(first - 1)];
+        }
         return r;
     }();
     s.Length = request.CutAt >= 0 ? request.CutAt : s.FullLength;

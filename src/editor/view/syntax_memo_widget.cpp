@@ -96,6 +96,9 @@ void TSyntaxMemoWidget::Attach(bool ownClipboard) {
 
     if (ownClipboard) FMemo->SetClipboard(&FClipboard);
     FMemo->Layout().SetMetrics(&FMetrics);
+    // The window never waits for more than a few megabytes of analysis (well under a second):
+    // text beyond shows plain until the idle analysis has coloured it.
+    FMemo->SetAnalysisWaitLimit(4 * 1024 * 1024);
     FMemo->AddClient(FCaretClient.get());
     FMemo->Layout().OnInvalidate = [this] { viewport()->update(); };
     FMemo->Layout().OnScrollBarsChanged = [this] { UpdateScrollBars(); };
