@@ -437,7 +437,12 @@ void TfrmMain::CreateStatusBar() {
         panel->setObjectName(QString("sbrStatusPanel%1").arg(i));
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         if (i < 3) {
-            panel->setFixedWidth(widths[i]);
+            // The encoding panel also fits the longest name of this program's encodings
+            // ("UTF8 bez BOM", which the 60 pixels of the other names cannot hold).
+            const int needed =
+                i == 2 ? panel->fontMetrics().horizontalAdvance(QStringLiteral("UTF8 bez BOM")) + 12
+                       : 0;
+            panel->setFixedWidth(std::max(widths[i], needed));
             panel->setAlignment(Qt::AlignCenter);
             bar->addWidget(panel);
         } else {
