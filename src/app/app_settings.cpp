@@ -121,26 +121,6 @@ TProgramOptions::TProgramOptions() {
     MinimizeToTray.Checked = true;
 }
 
-std::vector<std::string> EditorSettingsProperties() {
-    return {"Color",
-            "ReplaceMode",
-            "UndoLimit",
-            "TabMode",
-            "ShowRightMargin",
-            "RightMarginColor",
-            "RightMargin",
-            "BlockIndent",
-            "CollapseLevel",
-            "Options",
-            "Gutter.Color",
-            "Gutter.Visible",
-            "Gutter.Width",
-            "TabList.AsString",
-            "LineNumbers.Visible",
-            "LineNumbers.Font",
-            "Font"};
-}
-
 std::vector<std::string> ToolBarProperties() {
     return {"tbrStandard.Visible",  "tbrStandard.Top",  "tbrStandard.Left",
             "tbrEdit.Visible",      "tbrEdit.Top",      "tbrEdit.Left",

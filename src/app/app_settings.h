@@ -72,8 +72,8 @@ public:
     TCheckBoxState MinimizeToTray{this};
 };
 
-// The property lists of the editor-settings store and the tool-bar store.
-[[nodiscard]] std::vector<std::string> EditorSettingsProperties();
+// The property lists of the tool-bar store and the program-options store (the editor's is
+// EditorSettingsProperties of the editor model).
 [[nodiscard]] std::vector<std::string> ToolBarProperties();
 [[nodiscard]] std::vector<std::string> ProgramOptionProperties();
 // Points a store at its template, key and list.

@@ -10,25 +10,6 @@
 namespace kalvet::cli {
 namespace {
 
-// The editor settings that the main window keeps, in its order.
-const std::vector<std::string> kEditorSettings = {"Color",
-                                                  "ReplaceMode",
-                                                  "UndoLimit",
-                                                  "TabMode",
-                                                  "ShowRightMargin",
-                                                  "RightMarginColor",
-                                                  "RightMargin",
-                                                  "BlockIndent",
-                                                  "CollapseLevel",
-                                                  "Options",
-                                                  "Gutter.Color",
-                                                  "Gutter.Visible",
-                                                  "Gutter.Width",
-                                                  "TabList.AsString",
-                                                  "LineNumbers.Visible",
-                                                  "LineNumbers.Font",
-                                                  "Font"};
-
 struct PropsState {
     std::unique_ptr<TSyntaxMemo> editor2;
     std::unique_ptr<TPropsManager> manager;
@@ -41,7 +22,7 @@ TPropsManager& Manager(ScriptContext& context) {
         state.manager = std::make_unique<TPropsManager>();
         state.manager->IniSection = "Software\\Tobel Morvane\\KalvetPro";
         state.manager->UseRegistry = false;
-        state.manager->SetProperties(kEditorSettings);
+        state.manager->SetProperties(EditorSettingsProperties());
         state.manager->SetTemplate(&context.Memo());
         state.manager->OnStorageError = [&state](const std::string& message) {
             state.error = message;

@@ -404,6 +404,9 @@ private:
     std::vector<std::pair<TComponent*, IMemoInputClient*>> FInputClients;
 };
 
+// The editor settings the main window keeps in its property store, in its order.
+[[nodiscard]] const std::vector<std::string>& EditorSettingsProperties();
+
 // The form-level class: the same editor with its properties published.
 class TSyntaxMemo final : public TCustomSyntaxMemo {
 public:

@@ -90,4 +90,25 @@ const TClassInfo& TSyntaxMemo::StaticClassInfo() {
     return info;
 }
 
+const std::vector<std::string>& EditorSettingsProperties() {
+    static const std::vector<std::string> names = {"Color",
+                                                   "ReplaceMode",
+                                                   "UndoLimit",
+                                                   "TabMode",
+                                                   "ShowRightMargin",
+                                                   "RightMarginColor",
+                                                   "RightMargin",
+                                                   "BlockIndent",
+                                                   "CollapseLevel",
+                                                   "Options",
+                                                   "Gutter.Color",
+                                                   "Gutter.Visible",
+                                                   "Gutter.Width",
+                                                   "TabList.AsString",
+                                                   "LineNumbers.Visible",
+                                                   "LineNumbers.Font",
+                                                   "Font"};
+    return names;
+}
+
 } // namespace kalvet
