@@ -83,14 +83,6 @@ QColor QtColor(TColor color, const QPalette& palette) {
     return QColor(int(u & 0xFF), int((u >> 8) & 0xFF), int((u >> 16) & 0xFF));
 }
 
-QString AnsiToQString(std::string_view text) {
-    QString s(qsizetype(text.size()), Qt::Uninitialized);
-    QChar* out = s.data();
-    for (size_t i = 0; i < text.size(); ++i)
-        out[i] = QChar(char16_t(codepage::ToUnicode(static_cast<uint8_t>(text[i]))));
-    return s;
-}
-
 TQtCanvas::TQtCanvas(QPainter& painter, const QPalette& palette)
     : FPainter(painter), FPalette(palette), FPenColor(palette.color(QPalette::Text)),
       FBrushColor(palette.color(QPalette::Base)), FTextColor(palette.color(QPalette::Text)) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/graphics.h"
+#include "platform/qt/qt_text.h"
 
 #include <QColor>
 #include <QFont>
@@ -19,8 +20,6 @@ namespace kalvet {
 
 // The Qt colour of a literal or system colour; clNone becomes a transparent colour.
 [[nodiscard]] QColor QtColor(TColor color, const QPalette& palette);
-// Code-page text as Unicode.
-[[nodiscard]] QString AnsiToQString(std::string_view text);
 
 class TQtCanvas final : public TCanvas {
 public:

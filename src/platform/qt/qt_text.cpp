@@ -7,6 +7,14 @@
 
 namespace kalvet {
 
+QString AnsiToQString(std::string_view ansi) {
+    QString out(qsizetype(ansi.size()), Qt::Uninitialized);
+    QChar* dst = out.data();
+    for (size_t i = 0; i < ansi.size(); ++i)
+        dst[i] = QChar(char16_t(codepage::ToUnicode(static_cast<uint8_t>(ansi[i]))));
+    return out;
+}
+
 std::string QStringToAnsi(const QString& text, int64_t* replaced) {
     std::string out;
     out.reserve(size_t(text.size()));

@@ -1,5 +1,5 @@
-// Text from the user-interface boundary into the program's 8-bit code page, counting
-// characters the code page lacks (the other direction is AnsiToQString of qt_canvas.h).
+// The user-interface boundary of the program's 8-bit code page: code-page text as Unicode and
+// back, counting characters the code page lacks.
 #pragma once
 
 #include <QString>
@@ -10,6 +10,7 @@
 
 namespace kalvet {
 
+[[nodiscard]] QString AnsiToQString(std::string_view ansi);
 // Characters the code page lacks become their best-fit base character or '?'; *replaced
 // (when given) counts them.
 [[nodiscard]] std::string QStringToAnsi(const QString& text, int64_t* replaced = nullptr);
