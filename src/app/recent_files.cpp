@@ -7,8 +7,10 @@ namespace kalvet {
 
 void TRecentFiles::Add(const std::string& path) {
     if (path.empty()) return;
-    std::erase(FItems, path);
-    FItems.insert(FItems.begin(), path);
+    // path may be one of the items (reopening a recent file): keep a copy before erasing it.
+    std::string item = path;
+    std::erase(FItems, item);
+    FItems.insert(FItems.begin(), std::move(item));
     if (FItems.size() > kCapacity) FItems.resize(kCapacity);
 }
 
