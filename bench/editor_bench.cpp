@@ -2,6 +2,7 @@
 // attached (per keystroke, analysis cut-back included, against a bare line-store insertion),
 // undoing a 10,000-record group (against making it), and pasting a 10 MB column block
 // (against pasting the same text as a stream).
+#include "cpp_text.h"
 #include "editor/model/memo.h"
 #include "syntax/syntax_manager.h"
 
@@ -18,38 +19,8 @@ namespace fs = std::filesystem;
 using namespace kalvet;
 using Clock = std::chrono::steady_clock;
 
-// Real C++ from the compiler's headers, repeated up to the wanted number of lines.
-std::string CppLines(int32_t wanted) {
-    std::string source;
-    for (const auto& e : fs::recursive_directory_iterator("/usr/include/c++")) {
-        if (!e.is_regular_file()) continue;
-        std::ifstream in(e.path(), std::ios::binary);
-        source.append(std::istreambuf_iterator<char>(in), {});
-        if (source.size() > 4'000'000) break;
-    }
-    std::string text;
-    int32_t lines = 0;
-    while (lines < wanted)
-        for (size_t i = 0; i < source.size() && lines < wanted; ++lines) {
-            const size_t nl = source.find('\n', i);
-            const size_t end = nl == std::string::npos ? source.size() : nl + 1;
-            text.append(source, i, end - i);
-            if (nl == std::string::npos) text += '\n';
-            i = end;
-        }
-    return text;
-}
-
-TSyntAnalyzer& CppLexer() {
-    static TSyntaxManager library;
-    static TSyntAnalyzer* lexer = []() -> TSyntAnalyzer* {
-        library.LoadFromText(BuiltinLexerLibrary());
-        for (int32_t i = 0; i < library.LexerCount(); ++i)
-            if (library.Lexers(i).LexerName() == "C++") return &library.Lexers(i);
-        return nullptr;
-    }();
-    return *lexer;
-}
+using bench::CppLexer;
+using bench::CppLines;
 
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
