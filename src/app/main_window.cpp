@@ -96,7 +96,7 @@ TfrmMain::TfrmMain(const std::string& executablePath, IUserDialogs* dialogs)
     for (TPropsManager* store : {&pmManager, &pmManagerApplication, &pmConfiguration})
         store->OnStorageError = storageError;
 
-    TLibSyntAnalyzer::OnLoadError = [this](const std::string& caption, const std::string& text) {
+    smManager.OnLoadError = [this](const std::string& caption, const std::string& text) {
         FDialogs->Message(caption, text, TMsgIcon::Error, TMsgButtons::Ok);
     };
     LoadLexerLibrary(smManager, ExecutableLexerFile(FExecutablePath), UserLexerFile(),
@@ -141,7 +141,6 @@ TfrmMain::TfrmMain(const std::string& executablePath, IUserDialogs* dialogs)
 TfrmMain::~TfrmMain() {
     FDocuments->Observer = nullptr;
     FDocuments.reset();
-    TLibSyntAnalyzer::OnLoadError = nullptr;
 }
 
 void TfrmMain::Run(const std::function<void()>& command) {

@@ -1,8 +1,8 @@
 // kalvet-tool info and convert: load a file through the line store, report or re-save it.
+#include "cli/numbers.h"
 #include "cli/subcommand.h"
 #include "text/line_store.h"
 
-#include <cstdlib>
 #include <iostream>
 
 namespace kalvet::cli {
@@ -22,10 +22,9 @@ int RunInfo(const std::vector<std::string>& args) {
 
 // Parses a format number 0..255 given after an option.
 bool ParseFormat(const std::string& text, uint8_t& value) {
-    char* end = nullptr;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || v < 0 || v > 255) return false;
-    value = static_cast<uint8_t>(v);
+    const auto v = ParseInt64(text);
+    if (!v || *v < 0 || *v > 255) return false;
+    value = static_cast<uint8_t>(*v);
     return true;
 }
 

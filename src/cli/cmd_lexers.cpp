@@ -1,10 +1,10 @@
 // kalvet-tool lexers, lexer-for, menu and lxl: the lexer library from the command line.
+#include "cli/numbers.h"
 #include "cli/subcommand.h"
 #include "platform/codepage.h"
 #include "syntax/syntax_manager.h"
 
 #include "text/line_store.h"
-#include <cstdlib>
 #include <iostream>
 
 namespace kalvet::cli {
@@ -90,11 +90,10 @@ int RunMenu(const std::vector<std::string>& args) {
     TMenuModel menu;
     manager.SetLexersMenu(&menu);
     if (o.hasCurrent) {
-        char* end = nullptr;
-        const long index = std::strtol(o.current.c_str(), &end, 10);
-        if (o.current.empty() || *end != '\0') return Fail("--current needs a number", 2);
-        if (index >= 0 && index < manager.LexerCount())
-            manager.SetCurrentLexer(&manager.Lexers(static_cast<int32_t>(index)));
+        const auto index = ParseInt64(o.current);
+        if (!index) return Fail("--current needs a number", 2);
+        if (*index >= 0 && *index < manager.LexerCount())
+            manager.SetCurrentLexer(&manager.Lexers(static_cast<int32_t>(*index)));
     }
     for (const TMenuItem& item : menu.Items)
         std::cout << Out(item.Caption) << '\t' << item.Tag << '\t' << (item.Checked ? 1 : 0)

@@ -1,10 +1,10 @@
 // kalvet-tool regex: compiles an expression, matches it anchored at one position of a text and
 // prints the match length, optionally the groups and a substitution.
+#include "cli/numbers.h"
 #include "cli/subcommand.h"
 #include "platform/codepage.h"
 #include "regex/regex.h"
 
-#include <charconv>
 #include <iostream>
 #include <optional>
 
@@ -14,13 +14,6 @@ namespace {
 constexpr const char* kUsage =
     "regex [--modifiers N] [--groups] [--substitute TEMPLATE] [--pattern-file F] "
     "[--text-file F] PATTERN TEXT [POS]";
-
-std::optional<int64_t> ParseInt(const std::string& s) {
-    int64_t value = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-    return value;
-}
 
 // Text of the code page as escaped UTF-8 for the terminal.
 std::string Out(const std::string& ansi) {
@@ -48,7 +41,7 @@ int Run(const std::vector<std::string>& args) {
             if (!hasValue) return UsageError("missing value after " + a);
             const std::string& v = args[++i];
             if (a == "--modifiers") {
-                const auto n = ParseInt(v);
+                const auto n = ParseInt64(v);
                 if (!n || *n < 0 || *n > 0xFFFF) return UsageError("bad modifiers \"" + v + "\"");
                 modifiers = uint16_t(*n);
             } else if (a == "--substitute") {
@@ -73,7 +66,7 @@ int Run(const std::vector<std::string>& args) {
     }
     int32_t pos = 1;
     if (next < positional.size()) {
-        const auto n = ParseInt(positional[next++]);
+        const auto n = ParseInt64(positional[next++]);
         if (!n || *n < INT32_MIN || *n > INT32_MAX)
             return UsageError("bad POS \"" + positional[next - 1] + "\"");
         pos = int32_t(*n);

@@ -1,11 +1,11 @@
 // Editing scripts: line reading, argument conversions, the command tables and the runner.
 #include "cli/script_parser.h"
+#include "cli/numbers.h"
 #include "cli/subcommand.h"
 
 #include "platform/codepage.h"
 #include "platform/graphics.h"
 
-#include <charconv>
 #include <climits>
 #include <ostream>
 
@@ -64,14 +64,6 @@ std::string ReadString(std::string_view line, size_t& i) {
             throw ScriptError("bad escape \"\\" + std::string(1, e) + "\"");
         }
     }
-}
-
-std::optional<int64_t> ParseInt64(std::string_view text) {
-    int64_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
-    return value;
 }
 
 struct Registry {

@@ -4,16 +4,15 @@
 #include "platform/atomic_file.h"
 
 #include "platform/codepage.h"
+#include "platform/file_read.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kalvet {
@@ -44,49 +43,6 @@ void ForEachLine(std::string_view text, F&& onLine) {
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         onLine(line);
     }
-}
-
-enum class TReadResult { Ok, Missing, Failed };
-
-TReadResult ReadWholeFile(const std::string& path, std::string& text, std::string& error) {
-    // Not blocking: a pipe is refused below instead of waiting for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return TReadResult::Missing;
-        error = ErrnoText(errno);
-        return TReadResult::Failed;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
-        ::close(fd);
-        return TReadResult::Failed;
-    }
-    if (size_t(st.st_size) > kMaxFileSize) {
-        error = "it is larger than " + std::to_string(kMaxFileSize) + " bytes";
-        ::close(fd);
-        return TReadResult::Failed;
-    }
-    text.clear();
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            error = ErrnoText(errno);
-            ::close(fd);
-            return TReadResult::Failed;
-        }
-        if (n == 0) break;
-        text.append(buffer, size_t(n));
-        if (text.size() > kMaxFileSize) {
-            error = "it is larger than " + std::to_string(kMaxFileSize) + " bytes";
-            ::close(fd);
-            return TReadResult::Failed;
-        }
-    }
-    ::close(fd);
-    return TReadResult::Ok;
 }
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
@@ -209,16 +165,26 @@ std::optional<int64_t> ParseInteger(std::string_view s) {
 
 void TFileSettingsStorage::LoadFile() {
     if (FFileName.empty()) return;
-    std::string text, error;
-    switch (ReadWholeFile(FFileName, text, error)) {
-    case TReadResult::Missing:
+    const TFileRead read = ReadRegularFile(FFileName, static_cast<int64_t>(kMaxFileSize));
+    std::string error;
+    switch (read.Status) {
+    case TFileReadStatus::Missing:
         break;
-    case TReadResult::Failed:
+    case TFileReadStatus::OpenFailed:
+    case TFileReadStatus::ReadFailed:
+    case TFileReadStatus::IsFolder:
+    case TFileReadStatus::NotRegular:
+    case TFileReadStatus::TooLarge:
+        error = read.Status == TFileReadStatus::IsFolder     ? "it is a folder"
+                : read.Status == TFileReadStatus::NotRegular ? "it is not a regular file"
+                : read.Status == TFileReadStatus::TooLarge
+                    ? "it is larger than " + std::to_string(kMaxFileSize) + " bytes"
+                    : ErrnoText(read.Errno);
         FLoadError = "Cannot read the settings file " + Quoted(FFileName) + ": " + error +
                      "; stored settings were not loaded";
         break;
-    case TReadResult::Ok:
-        if (!LoadFromText(text, &error)) {
+    case TFileReadStatus::Ok:
+        if (!LoadFromText(read.Bytes, &error)) {
             FMalformed = true;
             FLoadError = "The settings file " + Quoted(FFileName) + " is damaged (" + error +
                          "); stored settings were not loaded";

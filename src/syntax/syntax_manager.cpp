@@ -56,9 +56,10 @@ void TLibSyntAnalyzer::LoadFromText(std::string_view text) {
         LoadLexerFromText(*this, text);
     } catch (const std::exception& e) {
         if (Loading()) Loaded();
-        if (OnLoadError)
-            OnLoadError("Lexer loading error", "Error occurs during loading lexer \"" +
-                                                   LexerName() + "\". Error:\r\n" + e.what());
+        if (FParent && FParent->OnLoadError)
+            FParent->OnLoadError("Lexer loading error", "Error occurs during loading lexer \"" +
+                                                            LexerName() + "\". Error:\r\n" +
+                                                            e.what());
     }
 }
 

@@ -43,16 +43,14 @@ public:
     [[nodiscard]] TSyntaxManager* Parent() const { return FParent; }
 
     // Loads one lexer object in the text form. An error is not thrown: it is shown through
-    // OnLoadError ("Lexer loading error") and the lexer keeps what was read before it.
+    // the library's OnLoadError ("Lexer loading error") and the lexer keeps what was read
+    // before it.
     void LoadFromText(std::string_view text);
     // Reads the lexers of a library text after the present ones, as a group of their own
     // (the menu puts a separator before it); the root's properties are not applied and
     // Modified stays as it was. Sub-lexer names resolve in the whole library.
     void AppendFromText(std::string_view text);
     [[nodiscard]] std::string SaveToText();
-    // Shows a message box (caption, text); set by the main window.
-    static inline std::function<void(const std::string& caption, const std::string& text)>
-        OnLoadError;
 
 private:
     friend class TSyntaxManager;
@@ -91,6 +89,9 @@ public:
     void SetCurrentLexer(TSyntAnalyzer* lexer);
     [[nodiscard]] bool Modified() const { return FModified; }
     void SetModified(bool value) { FModified = value; }
+    // Shows a message box (caption, text) for a lexer of this library that failed to load
+    // from its text form; set by the main window.
+    std::function<void(const std::string& caption, const std::string& text)> OnLoadError;
 
     // Library file in the text form. Loading replaces every lexer; an error that stops
     // it leaves the lexers read before it and is thrown on.

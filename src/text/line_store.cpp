@@ -3,19 +3,17 @@
 
 #include "platform/atomic_file.h"
 #include "platform/codepage.h"
+#include "platform/file_read.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <istream>
 #include <iterator>
 #include <limits>
 #include <ostream>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -54,10 +52,6 @@ size_t CountBreakChars(std::string_view S) {
     size_t count = 0;
     ForEachBreakChar(S, [&](size_t) { ++count; });
     return count;
-}
-
-std::string ErrnoText() {
-    return std::strerror(errno);
 }
 
 // Writes the code-page text as UTF-16 units in the given byte order.
@@ -440,48 +434,26 @@ void TSyntMemoStrings::LoadFromFile(const std::string& FileName) {
 }
 
 std::string ReadWholeFile(const std::string& FileName) {
-    // Not blocking: opening a pipe would otherwise wait for a writer before it can be refused.
-    const int fd = ::open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) throw EFileError("Cannot open file \"" + FileName + "\". " + ErrnoText());
-    std::string bytes;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0;
-    // A device or pipe has no end to wait for and no size to check beforehand.
-    if (ok && !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        throw EFileError("Cannot open file \"" + FileName + "\". " +
-                         (S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "Not a regular file"));
-    }
-    const auto tooLarge = [&] {
-        ::close(fd);
-        return EFileError("Cannot open file \"" + FileName + "\". File too large");
+    TFileRead read = ReadRegularFile(FileName, kMaxTextLength + 3);
+    const auto failure = [&](const char* verb, const std::string& why) {
+        return EFileError(std::string("Cannot ") + verb + " file \"" + FileName + "\". " + why);
     };
-    if (ok && st.st_size > kMaxTextLength + 3) throw tooLarge();
-    if (ok) {
-        // Read the size reported, then whatever else the file still yields (a file that grew).
-        bytes.resize(static_cast<size_t>(st.st_size));
-        size_t have = 0;
-        char extra[65536];
-        for (;;) {
-            const bool full = have == bytes.size();
-            char* into = full ? extra : bytes.data() + have;
-            const ssize_t got = ::read(fd, into, full ? sizeof extra : bytes.size() - have);
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) {
-                ok = false;
-                break;
-            }
-            if (got == 0) break;
-            if (full) bytes.append(extra, static_cast<size_t>(got));
-            have += static_cast<size_t>(got);
-            if (static_cast<int64_t>(have) > kMaxTextLength + 3) throw tooLarge();
-        }
-        bytes.resize(have);
+    switch (read.Status) {
+    case TFileReadStatus::Ok:
+        return std::move(read.Bytes);
+    case TFileReadStatus::Missing:
+    case TFileReadStatus::OpenFailed:
+        throw failure("open", std::strerror(read.Errno));
+    case TFileReadStatus::IsFolder:
+        throw failure("open", std::strerror(EISDIR));
+    case TFileReadStatus::NotRegular:
+        throw failure("open", "Not a regular file");
+    case TFileReadStatus::TooLarge:
+        throw failure("open", "File too large");
+    case TFileReadStatus::ReadFailed:
+        break;
     }
-    const std::string error = ok ? std::string() : ErrnoText();
-    ::close(fd);
-    if (!ok) throw EFileError("Cannot read file \"" + FileName + "\". " + error);
-    return bytes;
+    throw failure("read", std::strerror(read.Errno));
 }
 
 // ---- saving ----

@@ -424,12 +424,11 @@ TEST(SingleLexer, SaveLoadAndReportedErrors) {
     EXPECT_EQ(copy.DefaultStyle(), &copy.Formats().Items(0));
 
     std::vector<std::pair<std::string, std::string>> shown;
-    TLibSyntAnalyzer::OnLoadError = [&](const std::string& caption, const std::string& text) {
+    library.OnLoadError = [&](const std::string& caption, const std::string& text) {
         shown.emplace_back(caption, text);
     };
     copy.LoadFromText("object X: TButton\nend\n");
     copy.LoadFromText("object X: TLibSyntAnalyzer\n  LexerName = 'Broken'\n  Tag = \n");
-    TLibSyntAnalyzer::OnLoadError = nullptr;
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].first, "Lexer loading error");
     EXPECT_EQ(shown[0].second.substr(0, 49),

@@ -18,24 +18,6 @@ bool IsBlank(char c) {
 
 } // namespace
 
-int32_t VisualColumn(std::string_view line, int32_t x, const TTabList& tabs) {
-    const int32_t n = std::clamp(x, 0, int32_t(line.size()));
-    int32_t col = 0;
-    int32_t i = 0;
-    // Characters between tabs count one column each: jump from tab to tab.
-    while (i < n) {
-        const void* tab = std::memchr(line.data() + i, '\t', size_t(n - i));
-        if (!tab) {
-            col += n - i;
-            break;
-        }
-        const auto at = int32_t(static_cast<const char*>(tab) - line.data());
-        col = tabs.NextTabStop(col + (at - i));
-        i = at + 1;
-    }
-    return col + std::max(x - n, 0);
-}
-
 void TSegmentStyle::Apply(const TSyntaxFormat* style, bool fontToo) {
     if (!style) return;
     if (fontToo) Hidden = Hidden || style->Hidden();

@@ -138,7 +138,4 @@ private:
     bool FWidthsValid = false;
 };
 
-// Visual column of character index x of a line (tabs expanded); fast over tab-free text.
-[[nodiscard]] int32_t VisualColumn(std::string_view line, int32_t x, const class TTabList& tabs);
-
 } // namespace kalvet

@@ -20,16 +20,11 @@ void ForEachClient(const std::vector<TComponent*>& clients, F fn) {
     for (TComponent* c : std::vector<TComponent*>(clients))
         if (auto* client = dynamic_cast<I*>(c)) fn(*client);
 }
-
-TMemoryClipboard& ProcessClipboard() {
-    static TMemoryClipboard clipboard;
-    return clipboard;
-}
 } // namespace
 
 TCustomSyntaxMemo::TCustomSyntaxMemo(TComponent* owner, IScheduler* scheduler)
     : TComponent(owner), FOwnSource(std::make_unique<TSyntTextSource>(scheduler)),
-      FSource(FOwnSource.get()), FClipboard(&ProcessClipboard()) {
+      FSource(FOwnSource.get()) {
     FOwnSource->SetShared(false);
     FOwnSource->Attach(this, this);
     TFontData font;
@@ -167,15 +162,8 @@ void TCustomSyntaxMemo::EndUpdate() {
 
 int32_t TCustomSyntaxMemo::CaretToVisual(TPoint pos) const {
     const TSyntMemoStrings& lines = Lines();
-    int32_t col = 0;
-    int32_t walked = 0;
-    if (pos.Y >= 0 && pos.Y < lines.Count()) {
-        const int32_t n = std::min(std::max(pos.X, 0), lines.LineLength(pos.Y));
-        const std::string_view text = lines.Line(pos.Y);
-        for (; walked < n; ++walked)
-            col = text[walked] == '\t' ? FTabList.NextTabStop(col) : col + 1;
-    }
-    return col + std::max(pos.X - walked, 0);
+    if (pos.Y < 0 || pos.Y >= lines.Count()) return std::max(pos.X, 0);
+    return VisualColumn(lines.Line(pos.Y), pos.X, FTabList);
 }
 
 int32_t TCustomSyntaxMemo::VisualToCaret(TPoint visual) const {
@@ -185,7 +173,7 @@ int32_t TCustomSyntaxMemo::VisualToCaret(TPoint visual) const {
     const std::string_view text = lines.Line(visual.Y);
     int32_t col = 0;
     for (int32_t i = 0; i < len; ++i) {
-        const int32_t end = text[i] == '\t' ? FTabList.NextTabStop(col) : col + 1;
+        const int32_t end = FTabList.Step(col, text[i]);
         if (end > visual.X) return i;
         col = end;
     }
@@ -495,7 +483,7 @@ void TCustomSyntaxMemo::Notification(TComponent* component) {
 }
 
 void TCustomSyntaxMemo::SetClipboard(IClipboard* clipboard) {
-    FClipboard = clipboard ? clipboard : &ProcessClipboard();
+    FClipboard = clipboard ? clipboard : &FOwnClipboard;
 }
 
 // ---- options and settings ----

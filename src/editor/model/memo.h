@@ -126,7 +126,8 @@ public:
     void ApplyEditsWithUndo(const std::vector<TTextEdit>& edits);
 
     // ---- clipboard ----
-    // The clipboard used by copy and paste; by default one in-memory clipboard per process.
+    // The clipboard used by copy and paste, set by the owner (the window shares the system's);
+    // nullptr or never set: an in-memory clipboard of this editor alone.
     void SetClipboard(IClipboard* clipboard);
     [[nodiscard]] IClipboard& Clipboard() const { return *FClipboard; }
     void CopyToClipboard(bool asRtf = false);
@@ -365,7 +366,8 @@ private:
     TCollapsedRanges FCollapsed;
     int64_t FAnalysisWaitLimit = INT64_MAX;
     TMemoLayout FLayout{*this};
-    IClipboard* FClipboard;
+    TMemoryClipboard FOwnClipboard;
+    IClipboard* FClipboard = &FOwnClipboard;
     TKeyDispatcher FKeys;
 
     TPoint FCaretPos;

@@ -496,7 +496,7 @@ void TCustomSyntaxMemo::TabKey() {
             for (int32_t i = 0; i < len && found < 0; ++i) {
                 if (col > s && uint8_t(text[i]) > ' ' && i > 0 && uint8_t(text[i - 1]) <= ' ')
                     found = col;
-                col = text[i] == '\t' ? FTabList.NextTabStop(col) : col + 1;
+                col = FTabList.Step(col, text[i]);
             }
             if (found >= 0) {
                 target = found;

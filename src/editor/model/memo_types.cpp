@@ -4,6 +4,7 @@
 #include "settings/prop_builders.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kalvet {
 
@@ -36,6 +37,24 @@ int32_t TTabList::NextTabStop(int32_t column) const {
     if (step <= 0) step = 1;
     const int64_t next = int64_t(last) + int64_t(step) * ((int64_t(column) - last) / step + 1);
     return int32_t(std::min<int64_t>(next, INT32_MAX));
+}
+
+int32_t VisualColumn(std::string_view line, int32_t x, const TTabList& tabs) {
+    const int32_t n = std::clamp(x, 0, int32_t(line.size()));
+    int32_t col = 0;
+    int32_t i = 0;
+    // Characters between tabs count one column each: jump from tab to tab.
+    while (i < n) {
+        const void* tab = std::memchr(line.data() + i, '\t', size_t(n - i));
+        if (!tab) {
+            col += n - i;
+            break;
+        }
+        const auto at = int32_t(static_cast<const char*>(tab) - line.data());
+        col = tabs.NextTabStop(col + (at - i));
+        i = at + 1;
+    }
+    return col + std::max(x - n, 0);
 }
 
 std::string TTabList::AsString() const {

@@ -88,6 +88,10 @@ public:
     // The first stop greater than column; past the last stop they continue with the step
     // between the last two (or the last stop itself when there is one); at most INT32_MAX.
     [[nodiscard]] int32_t NextTabStop(int32_t column) const;
+    // The column after character c shown at column: the next stop for a tab, else one more.
+    [[nodiscard]] int32_t Step(int32_t column, char c) const {
+        return c == '\t' ? NextTabStop(column) : column + 1;
+    }
     [[nodiscard]] std::string AsString() const;
     // Every maximal run of digits is one stop; throws on a duplicate (stops read so far stay).
     void SetAsString(std::string_view text);
@@ -97,6 +101,9 @@ public:
 private:
     std::vector<int32_t> FStops{4};
 };
+
+// Visual column of character index x of a line (tabs expanded); fast over tab-free text.
+[[nodiscard]] int32_t VisualColumn(std::string_view line, int32_t x, const TTabList& tabs);
 
 // A navigation marker: scroll position and caret when dropped; Offset follows the text.
 struct TMarker {
