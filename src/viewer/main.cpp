@@ -3,6 +3,7 @@
 #include "cli/script_parser.h"
 #include "editor/view/syntax_memo_widget.h"
 #include "platform/codepage.h"
+#include "platform/file_read.h"
 #include "syntax/syntax_manager.h"
 
 #include <QApplication>
@@ -10,10 +11,8 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -104,15 +103,13 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
 
     if (!options->script.empty()) {
-        std::ifstream in(options->script, std::ios::binary);
-        if (!in) {
+        const kalvet::TFileRead script = kalvet::ReadRegularFile(options->script, 64 << 20);
+        if (script.Status != kalvet::TFileReadStatus::Ok) {
             std::cerr << "kalvet-view: cannot read " << options->script << '\n';
             return 1;
         }
-        std::ostringstream text;
-        text << in.rdbuf();
         kalvet::cli::ScriptContext context(std::cout, memo, library);
-        if (const int rc = kalvet::cli::RunScript(text.str(), context, std::cerr); rc != 0)
+        if (const int rc = kalvet::cli::RunScript(script.Bytes, context, std::cerr); rc != 0)
             return rc;
     }
     if (options->output.empty()) return app.exec();
