@@ -71,6 +71,12 @@ std::optional<TColor> TScriptedDialogs::ChooseColor(TColor) {
     return Next(ColorResults, "ChooseColor");
 }
 
+std::optional<std::string> TScriptedDialogs::ChooseFile(const std::string& title,
+                                                        const std::vector<TFileFilter>&) {
+    Log.push_back("ChooseFile: " + title);
+    return Next(ChooseFileResults, "ChooseFile");
+}
+
 bool RunCommand(IUserDialogs& dialogs, const std::function<void()>& command) {
     std::string text;
     try {
