@@ -58,6 +58,9 @@ TfrmPobieracz::TfrmPobieracz(QWidget* parent)
     setMouseTracking(true);
     setCursor(Qt::CrossCursor);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    setFont(font);
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName("Panel1");
@@ -78,9 +81,9 @@ TfrmPobieracz::TfrmPobieracz(QWidget* parent)
     Kolor1 = PanelLabel(Panel1, "Kolor1", "", {52, 5, 45, 31});
     Kolor1->setAutoFillBackground(true);
     Kolor1->setFrameStyle(QFrame::Box | QFrame::Plain);
-    HTML = PanelLabel(Panel1, "HTML", "HTML: #000000", {6, 48, 96, 14});
-    PrzycWstaw1 = FlatButton(Panel1, "PrzycWstaw1", "&Wstaw", {100, 6, 50, 24});
-    PrzycZamk1 = FlatButton(Panel1, "PrzycZamk1", "&Zamknij", {100, 36, 50, 24});
+    HTML = PanelLabel(Panel1, "HTML", "HTML: #000000", {6, 48, 143, 14});
+    PrzycWstaw1 = FlatButton(Panel1, "PrzycWstaw1", "&Wstaw", {100, 4, 50, 20});
+    PrzycZamk1 = FlatButton(Panel1, "PrzycZamk1", "&Zamknij", {100, 26, 50, 20});
     connect(PrzycWstaw1, &QAbstractButton::clicked, this, &QDialog::accept);
     connect(PrzycZamk1, &QAbstractButton::clicked, this, &QDialog::reject);
     FPicker.SetImage(&FSource);

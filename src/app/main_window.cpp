@@ -142,6 +142,12 @@ TfrmMain::TfrmMain(const std::string& executablePath, IUserDialogs* dialogs)
 
 TfrmMain::~TfrmMain() {
     FDocuments->Observer = nullptr;
+    // The editor windows go before the editors they show.
+    while (FTabs->count() > 0) {
+        QWidget* page = FTabs->widget(0);
+        FTabs->removeTab(0);
+        delete page;
+    }
     FDocuments.reset();
     TLibSyntAnalyzer::OnLoadError = nullptr;
 }

@@ -243,6 +243,7 @@ void TfrmMain::CreateTextTools() {
     };
     FActions.at("miWordWrap")->setChecked(smTemplate.WordWrap());
     FPicker = std::make_unique<TfrmPobieracz>();
+    UpdateActions();
 }
 
 // ---- commands ----
