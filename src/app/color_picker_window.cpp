@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QEventLoop>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -138,12 +139,21 @@ void TfrmPobieracz::ShowSample() {
     Kolor1->setPalette(palette);
 }
 
+bool WaylandSession() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland")) ||
+           qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") ||
+           qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+}
+
 QImage GrabScreenImage(QScreen* screen) {
     if (!screen) return {};
     const QPixmap shot = screen->grabWindow(0);
     if (shot.isNull()) return {};
     QImage image = shot.toImage().convertToFormat(QImage::Format_RGB32);
     image.setDevicePixelRatio(shot.devicePixelRatio());
+    // A compositor that refuses grabbing (an X program in a Wayland session) gives black;
+    // elsewhere a black screen is what is shown.
+    if (!WaylandSession()) return image;
     for (int y = 0; y < image.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x)

@@ -64,9 +64,11 @@ private:
     TColorPicker FPicker;
 };
 
-// The screen the window is on as an image at device pixels, taken now; a null image when
-// nothing usable came back (no screen, or an all-black picture, which is what compositors
-// that refuse grabbing give).
+// Whether the program runs in a Wayland session, where programs may not read the screen.
+[[nodiscard]] bool WaylandSession();
+// The screen as an image at device pixels, taken now; a null image when nothing usable came
+// back (no screen, or in a Wayland session an all-black picture, which is what a compositor
+// that refuses grabbing gives).
 [[nodiscard]] QImage GrabScreenImage(QScreen* screen);
 
 // The desktop portal's colour pick (org.freedesktop.portal.Screenshot, PickColor): the user

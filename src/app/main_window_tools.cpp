@@ -34,7 +34,7 @@ namespace {
 constexpr int kIconSize = 16;
 constexpr int kGrabDelayMs = 400;
 
-// Pictures of the commands that no icon theme has: a short text, as the markup it inserts.
+// Pictures of the commands that the icon theme lacks: a short text, as the markup it inserts.
 QIcon TextIcon(const QString& text, const QColor& color = QColor(0x20, 0x20, 0x60)) {
     QPixmap pixmap(kIconSize, kIconSize);
     pixmap.fill(Qt::transparent);
@@ -157,8 +157,8 @@ void TfrmMain::CreateToolActions() {
         {"miHtmlNbsp", TextIcon(QStringLiteral("nbsp"))},
         {"miHtmlColor", SwatchIcon()},
         {"ToolButton23", SwatchIcon()},
-        {"miHtmlRelativePath", TextIcon(QStringLiteral("../"))},
-        {"ToolButton26", TextIcon(QStringLiteral("../"))},
+        {"miHtmlRelativePath", QIcon::fromTheme("folder")},
+        {"ToolButton26", QIcon::fromTheme("folder")},
         {"miColorpicker", PickerIcon()},
         {"tbColorpicker", PickerIcon()},
     };
