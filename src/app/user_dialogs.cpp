@@ -66,8 +66,9 @@ std::optional<std::string> TScriptedDialogs::SaveFile(const std::vector<TFileFil
     return Next(SaveResults, "SaveFile");
 }
 
-std::optional<TColor> TScriptedDialogs::ChooseColor(TColor) {
+std::optional<TColor> TScriptedDialogs::ChooseColor(TColor initial) {
     Log.emplace_back("ChooseColor");
+    ColorInitials.push_back(initial);
     return Next(ColorResults, "ChooseColor");
 }
 

@@ -51,9 +51,9 @@ public:
 };
 
 // Scripted answers for tests. Every call is logged as one line ("Message: <text>",
-// "InputBox: <prompt>", "OpenFiles", "SaveFile", "ChooseColor", "ChooseFile: <title>") and takes the next answer
-// of its kind; a call without a prepared answer throws std::logic_error, so an unexpected
-// question fails the test.
+// "InputBox: <prompt>", "OpenFiles", "SaveFile", "ChooseColor", "ChooseFile: <title>") and takes
+// the next answer of its kind; a call without a prepared answer throws std::logic_error, so an
+// unexpected question fails the test.
 class TScriptedDialogs final : public IUserDialogs {
 public:
     std::deque<TMsgAnswer> Answers;
@@ -61,6 +61,8 @@ public:
     std::deque<std::vector<std::string>> OpenResults;
     std::deque<std::optional<std::string>> SaveResults;
     std::deque<std::optional<TColor>> ColorResults;
+    // The colour each colour chooser opened on.
+    std::vector<TColor> ColorInitials;
     std::deque<std::optional<std::string>> ChooseFileResults;
     std::vector<std::string> Log;
     // The icons and captions of the messages, in step with the "Message:" lines of Log.

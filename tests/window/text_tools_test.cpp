@@ -273,6 +273,8 @@ TEST_F(TextTools, ColourValueAndRelativePaths) {
     Trigger("ToolButton23");
     EXPECT_EQ(Editor().Lines().Text(), "#FF0000");
     EXPECT_TRUE(dialogs.ColorResults.empty());
+    // The chooser opens on the colour chosen last.
+    EXPECT_EQ(dialogs.ColorInitials, (std::vector<TColor>{clBlack, TColor(0x0000FF)}));
 
     struct PathCase {
         fs::path target;
