@@ -128,6 +128,7 @@ TDocument& TDocumentSet::NewDocument(bool counted) {
         if (TDocument* a = Active(); a && &a->Editor() == &sender) SetModifiedState(true);
     };
     editor.OnSetBookmark = FTemplate.OnSetBookmark;
+    editor.Gutter().Images = FTemplate.Gutter().Images;
     if (FEditorSettings) FEditorSettings->AddComponent(&editor);
     FDocuments.push_back(std::move(document));
     FActive = Count() - 1;

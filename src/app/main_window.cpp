@@ -2,6 +2,7 @@
 #include "app/main_window.h"
 
 #include "app/about_box.h"
+#include "app/color_picker_window.h"
 #include "app/action_table.h"
 #include "app/messages.h"
 #include "app/qt_dialogs.h"
@@ -135,11 +136,18 @@ TfrmMain::TfrmMain(const std::string& executablePath, IUserDialogs* dialogs)
     CreateMenus();
     CreateToolBars();
     CreateStatusBar();
+    CreateTextTools();
     FDocuments->Observer = this;
 }
 
 TfrmMain::~TfrmMain() {
     FDocuments->Observer = nullptr;
+    // The editor windows go before the editors they show.
+    while (FTabs->count() > 0) {
+        QWidget* page = FTabs->widget(0);
+        FTabs->removeTab(0);
+        delete page;
+    }
     FDocuments.reset();
 }
 
@@ -211,6 +219,83 @@ void TfrmMain::CreateActions() {
          &M::miPasteToNewClick, &M::CanPaste, false, 0},
         {"ecClear1", "&Usuń", "Ctrl+Del", "Usuń", "edit-delete", &M::ecClearExecute,
          &M::HasSelection, false, 0},
+        // Text tools: line and selection commands.
+        {"miDeleteRow", "Usuń w&iersz", "F8", "Usuń wiersz", nullptr, &M::miDeleteRowClick,
+         &M::HasEditor, false, 0},
+        {"miChangeSelectionBig", "&DUŻE ZNAKI", nullptr, "Zmień zaznaczenie na DUŻE ZNAKI",
+         nullptr, &M::miChangeSelectionBigClick, &M::HasEditor, false, 0},
+        {"miChangeSelectionSmall", "&małe znaki", nullptr, "Zmień zaznaczenie na małe znaki",
+         nullptr, &M::miChangeSelectionSmallClick, &M::HasEditor, false, 0},
+        {"miChangeSelectionFirstBig", "&Pierwsze Duże", nullptr,
+         "Zmień zaznaczenie na Pierwsze Duże znaki", nullptr, &M::miChangeSelectionFirstBigClick,
+         &M::HasEditor, false, 0},
+        {"miChangeSelectionFirstSmall", "&pIERWSZE mAŁE", nullptr,
+         "Zmień zaznaczenie na pIERWSZE mAŁE znaki", nullptr,
+         &M::miChangeSelectionFirstSmallClick, &M::HasEditor, false, 0},
+        {"miRowCopy", "&Duplikuj wiersz", "Shift+Ctrl+D", "Duplikuj wiersz", nullptr,
+         &M::miRowCopyClick, &M::HasEditor, false, 0},
+        {"miGoToLine", "I&dź do wiersza...", "Ctrl+G", "Idź do wiersza", "go-jump",
+         &M::miGoToLineClick, &M::HasEditor, false, 0},
+        {"miWordWrap", "Zawi&janie wierszy", nullptr, "Zawijanie wierszy", nullptr,
+         &M::miWordWrapClick, nullptr, true, 0},
+        {"miComment", "Z&akomentuj", nullptr, "Zakomentuj", nullptr, &M::miCommentClick,
+         &M::HasSelection, false, 0},
+        {"miChangeTabNext", "&Następna", "Ctrl+Tab", "Przełącz zakładki na następną", nullptr,
+         &M::miChangeTabNextClick, &M::HasEditor, false, 0},
+        {"miChangeTabPrevious", "&Poprzednia", "Shift+Ctrl+Tab", "Przełącz zakładki na poprzednią",
+         nullptr, &M::miChangeTabPreviousClick, &M::HasEditor, false, 0},
+        // Text tools: re-encoding of the Polish letters.
+        {"miEncodeTextIso", "&ISO-8859-2", "Shift+Ctrl+F8", "Przekoduj znaki na ISO-8859-2",
+         nullptr, &M::miEncodeTextIsoClick, &M::HasEditor, false, 0},
+        {"miEncodeTextWindows", "&Windows CP-1250", "Shift+Ctrl+F7",
+         "Przekoduj znaki na Windows CP-1250", nullptr, &M::miEncodeTextWindowsClick,
+         &M::HasEditor, false, 0},
+        {"miEncodeTextNonPolish", "&bez polskich znaków", "Shift+Ctrl+F9",
+         "Przekoduj znaki na bez polskich znaków", nullptr, &M::miEncodeTextNonPolishClick,
+         &M::HasEditor, false, 0},
+        // Text tools: HTML insertion; the tag of a pair and the text of a single insertion
+        // are the hint of the item, the alignment is its tag.
+        {"miHtmlB", "Pogrubienie (<&B>)", "Ctrl+B", "B", "format-text-bold",
+         &M::InsertHtmlTagDouble, &M::HasEditor, false, 0},
+        {"miHtmlI", "Kursywa (<&I>)", "Ctrl+I", "I", "format-text-italic", &M::InsertHtmlTagDouble,
+         &M::HasEditor, false, 0},
+        {"miHtmlU", "Podkreślenie (<&U>)", "Ctrl+U", "U", "format-text-underline",
+         &M::InsertHtmlTagDouble, &M::HasEditor, false, 0},
+        {"miHtmlStrike", "Przek&reślenie (<STRIKE>)", nullptr, "STRIKE",
+         "format-text-strikethrough", &M::InsertHtmlTagDouble, &M::HasEditor, false, 0},
+        {"miHtmlSup", "Indeks &górny (SUP)", nullptr, "SUP", nullptr, &M::InsertHtmlTagDouble,
+         &M::HasEditor, false, 0},
+        {"miHtmlSub", "Indeks do&lny (SUB)", nullptr, "SUB", nullptr, &M::InsertHtmlTagDouble,
+         &M::HasEditor, false, 0},
+        {"miHtmlDiv", "&DIV", "Ctrl+D", "DIV", nullptr, &M::InsertHtmlTagDouble, &M::HasEditor,
+         false, 0},
+        {"miHtmlP", "&P", "Shift+Ctrl+P", "P", nullptr, &M::InsertHtmlTagDouble, &M::HasEditor,
+         false, 0},
+        {"miHtmlAlignLeft", "do &lewej", nullptr, "Wyrównywanie do lewej", "format-justify-left",
+         &M::InsertHtmlTagAlign, &M::HasEditor, false, 0},
+        {"miHtmlAlignCenter", "&wyśrodkowanie", nullptr, "Wyśrodkowanie", "format-justify-center",
+         &M::InsertHtmlTagAlign, &M::HasEditor, false, 1},
+        {"miHtmlAlignRight", "do &prawej", nullptr, "Wyrównywanie do prawej",
+         "format-justify-right", &M::InsertHtmlTagAlign, &M::HasEditor, false, 2},
+        {"miHtmlAlignJustify", "w&yjustowanie", nullptr, "Wyjustowanie", "format-justify-fill",
+         &M::InsertHtmlTagAlign, &M::HasEditor, false, 3},
+        {"miHtmlBr", "Znak k&ońca wiersza (<BR>)", "Ctrl+Return", "<BR>", nullptr,
+         &M::miHtmlBrClick, &M::HasEditor, false, 0},
+        {"miHtmlNbsp", "&Niełamliwa spacja (nbsp)", "Ctrl+Space", "&nbsp;", nullptr,
+         &M::miHtmlBrClick, &M::HasEditor, false, 0},
+        {"miHtmlColor", "Wa&rtość koloru", "Shift+Ctrl+K", "Wartość koloru", nullptr,
+         &M::miHtmlColorClick, &M::HasEditor, false, 0},
+        {"ToolButton23", "Wstaw wartość koloru", nullptr, "Wstaw wartość koloru", nullptr,
+         &M::miHtmlColorClick, &M::HasEditor, false, 0},
+        {"miHtmlRelativePath", "Wstaw ścież&kę do pliku", nullptr, "Wstaw ścieżkę do pliku",
+         nullptr, &M::miHtmlRelativePathClick, &M::HasEditor, false, 0},
+        {"ToolButton26", "Wstaw względną ścieżkę do pliku", nullptr,
+         "Wstaw względną ścieżkę do pliku", nullptr, &M::miHtmlRelativePathClick, &M::HasEditor,
+         false, 0},
+        {"miColorpicker", "P&obieracz koloru", nullptr, "Uruchamia narzędzie - Pobieracz koloru",
+         nullptr, &M::miColorpickerClick, &M::HasEditor, false, 0},
+        {"tbColorpicker", "Pobieracz koloru", nullptr, "Pobieracz koloru", nullptr,
+         &M::miColorpickerClick, &M::HasEditor, false, 0},
         {"ecSelectAll1", "Zaznacz w&szystko", "Ctrl+A", "Zaznacz wszystko", "edit-select-all",
          &M::ecSelectAllExecute, nullptr, false, 0},
         {"ecSearch1", "&Znajdź...", "Ctrl+F", "Znajdź", "edit-find", &M::ecSearchExecute,
@@ -236,28 +321,8 @@ void TfrmMain::CreateActions() {
         {"miAbout", "&O programie", nullptr, "O programie", "help-browser", &M::miAboutClick,
          nullptr, false, 0},
     };
-    for (const TActionDef& def : table) {
-        auto* action = new QAction(Q(def.Caption), this);
-        action->setObjectName(def.Name);
-        if (def.Shortcut) {
-            action->setShortcut(QKeySequence(QString::fromLatin1(def.Shortcut)));
-            action->setShortcutContext(Qt::WindowShortcut);
-        }
-        action->setStatusTip(Q(def.Hint));
-        action->setToolTip(Q(def.Hint));
-        if (def.Icon) action->setIcon(QIcon::fromTheme(def.Icon));
-        action->setCheckable(def.Checkable);
-        action->setData(def.Tag);
-        action->setEnabled(def.Handler != nullptr);
-        if (def.Handler)
-            QObject::connect(action, &QAction::triggered, this,
-                             [this, action, handler = def.Handler] {
-                                 FTriggered = action;
-                                 Run([&] { (this->*handler)(); });
-                             });
-        FActions[def.Name] = action;
-        FDefs[action] = &def;
-    }
+    for (const TActionDef& def : table) AddAction(def);
+    CreateToolActions();
     // Tool buttons of their own: Save is enabled only for a modified document (the menu item
     // always), and Save all has a button while its menu item is hidden.
     const auto button = [this](const char* name, const char* of, void (TfrmMain::*handler)()) {
@@ -277,6 +342,30 @@ void TfrmMain::CreateActions() {
     for (const char* name : {"miFileFormatDefault", "miFileFormatWindows", "miFileFormatUnix",
                              "miFileFormatMacintosh"})
         formats->addAction(FActions[name]);
+}
+
+QAction* TfrmMain::AddAction(const TActionDef& def) {
+    auto* action = new QAction(Q(def.Caption), this);
+    action->setObjectName(def.Name);
+    if (def.Shortcut) {
+        action->setShortcut(QKeySequence(QString::fromLatin1(def.Shortcut)));
+        action->setShortcutContext(Qt::WindowShortcut);
+    }
+    action->setStatusTip(Q(def.Hint));
+    action->setToolTip(Q(def.Hint));
+    if (def.Icon) action->setIcon(QIcon::fromTheme(def.Icon));
+    action->setCheckable(def.Checkable);
+    action->setData(def.Tag);
+    action->setEnabled(def.Handler != nullptr);
+    if (def.Handler)
+        QObject::connect(action, &QAction::triggered, this,
+                         [this, action, handler = def.Handler] {
+                             FTriggered = action;
+                             Run([&] { (this->*handler)(); });
+                         });
+    FActions[def.Name] = action;
+    FDefs[action] = &def;
+    return action;
 }
 
 QAction* TfrmMain::Action(const std::string& name) const {
@@ -334,10 +423,30 @@ void TfrmMain::CreateMenus() {
         {"miEdit",
          "&Edycja",
          {"ecUndo1", "ecRedo1", "-", "ecCut1", "ecCopy1", ">miPaste", ">miDelete", "-",
-          "ecSelectAll1", "-", "ecSearch1", "ecSearchAgain1", "ecReplace1"}},
+          "ecSelectAll1", "-", ">miChangeSelection", "miRowCopy", "-", "ecSearch1",
+          "ecSearchAgain1", "ecReplace1", "miGoToLine", "-", "miWordWrap"}},
         {"miPaste", "&Wklej", {"ecPaste1", "miPasteToNew"}},
-        {"miDelete", "&Usuń", {"ecClear1"}},
-        {"miFunctions", "&Funkcje", {"ecToggleNonPrinted1", "-", ">miSettings", "-", "miToTray"}},
+        {"miDelete", "&Usuń", {"ecClear1", "miDeleteRow"}},
+        {"miChangeSelection",
+         "Zm&ień zaznaczenie na",
+         {"miChangeSelectionBig", "miChangeSelectionSmall", "miChangeSelectionFirstBig",
+          "miChangeSelectionFirstSmall"}},
+        {"miFunctions",
+         "&Funkcje",
+         {">miHtml", "miColorpicker", "-", ">miEncodeText", "miComment", "-", ">miChangeTab", "-",
+          "ecToggleNonPrinted1", "-", ">miSettings", "-", "miToTray"}},
+        {"miHtml",
+         "Wstaw &HTML",
+         {"miHtmlB", "miHtmlI", "miHtmlU", "miHtmlStrike", "-", "miHtmlSup", "miHtmlSub", "-",
+          "miHtmlDiv", "miHtmlP", ">miHtmlAlign", "-", "miHtmlBr", "miHtmlNbsp", "-", "miHtmlColor",
+          "miHtmlRelativePath"}},
+        {"miHtmlAlign",
+         "&Wyrównywanie",
+         {"miHtmlAlignLeft", "miHtmlAlignCenter", "miHtmlAlignRight", "miHtmlAlignJustify"}},
+        {"miEncodeText",
+         "P&rzekoduj znaki na",
+         {"miEncodeTextIso", "miEncodeTextWindows", "miEncodeTextNonPolish"}},
+        {"miChangeTab", "&Przełącz zakładki", {"miChangeTabNext", "miChangeTabPrevious"}},
         {"miSettings",
          "&Ustawienia",
          {"miSettingsApplication", "ecCustomizeEditorOptionsAction1",
@@ -367,6 +476,8 @@ void TfrmMain::CreateMenus() {
     FActions["miSaveAll"]->setVisible(false);
     QObject::connect(FMenus["miFile"], &QMenu::aboutToShow, this, [this] { miFileClick(); });
     QObject::connect(FMenus["miEdit"], &QMenu::aboutToShow, this, [this] { UpdateActions(); });
+    QObject::connect(FMenus["miFunctions"], &QMenu::aboutToShow, this,
+                     [this] { UpdateActions(); });
     QObject::connect(FMenus["miSyntax"], &QMenu::aboutToShow, this, [this] { miSyntaxPopup(); });
     RebuildRecentMenu();
     miSyntaxPopup();
@@ -387,7 +498,14 @@ void TfrmMain::CreateToolBars() {
          "Edycyjny",
          {"ecClear1", "ecCut1", "ecCopy1", "ecPaste1", "-", "ecUndo1", "ecRedo1", "-", "ecIndent1",
           "ecUnindent1", "-", "ecToggleNonPrinted1"}},
-        {"tbrWebmaster", "Webmaster", {}},
+        {"tbrWebmaster",
+         "Webmaster",
+         {"miHtmlB",         "miHtmlI",           "miHtmlU",         "miHtmlStrike",
+          "-",               "miHtmlAlignLeft",   "miHtmlAlignCenter", "miHtmlAlignRight",
+          "miHtmlAlignJustify", "-",              "miHtmlSup",       "miHtmlSub",
+          "-",               "miHtmlBr",          "miHtmlNbsp",      "-",
+          "ToolButton23",    "-",                 "ToolButton26",    "-",
+          "tbColorpicker",   "-",                 "tbEncodeChars"}},
     };
     for (const TBar& def : bars) {
         auto* bar = new QToolBar(Q(def.Caption), this);
@@ -488,6 +606,7 @@ void TfrmMain::DocumentInserted(int32_t index) {
     layout->setContentsMargins(0, 0, 0, 0);
     auto* view = new TSyntaxMemoWidget(FDocuments->Documents(index).Editor(), page);
     view->setObjectName("editor");
+    view->SetPopupMenu(FEditorPopup);
     layout->addWidget(view);
     QObject::connect(view, &TSyntaxMemoWidget::StatusMessage, this,
                      [this](const QString& text) { FPanels[3]->setText(text); });

@@ -5,6 +5,7 @@
 
 #include "app/app_settings.h"
 #include "app/documents.h"
+#include "app/tool_dialogs_adapter.h"
 #include "dialogs/search_dialogs.h"
 #include "editor/model/memo.h"
 #include "editor/view/qt_clipboard.h"
@@ -27,6 +28,7 @@ class QToolBar;
 
 namespace kalvet {
 class TSyntaxMemoWidget;
+class TfrmPobieracz;
 }
 
 namespace kalvet {
@@ -53,6 +55,11 @@ public:
     [[nodiscard]] QToolBar* ToolBar(const std::string& name) const;
     [[nodiscard]] QLabel* StatusPanel(int index) const { return FPanels[index]; }
     [[nodiscard]] QTabWidget* pcMain() const { return FTabs; }
+    // Text tools: the editor popup, the colour picker window and the picture list whose
+    // entries 26 to 35 are the numbered bookmarks.
+    [[nodiscard]] QMenu* pmMain() const { return FEditorPopup; }
+    [[nodiscard]] TfrmPobieracz& frmPobieracz() const { return *FPicker; }
+    [[nodiscard]] const TImageList& ilToolbar() const { return FImages; }
     // The tool-bar popup as it is built each time it opens.
     QMenu* createPopupMenu() override;
 
@@ -68,6 +75,7 @@ private:
     void DocumentsChanged() override;
 
     void CreateActions();
+    QAction* AddAction(const TActionDef& def);
     void CreateMenus();
     void CreateToolBars();
     void CreateStatusBar();
@@ -117,6 +125,38 @@ private:
     [[nodiscard]] bool CanRedo() const;
     [[nodiscard]] bool HasEditor() const;
 
+    // Text tools: setting up their actions, pictures, buttons and the editor popup.
+    void CreateToolActions();
+    void CreateTextTools();
+    void BuildToolbarImages();
+    // Text tools: command handlers.
+    void miEncodeTextIsoClick();
+    void miEncodeTextWindowsClick();
+    void miEncodeTextNonPolishClick();
+    void miChangeSelectionBigClick();
+    void miChangeSelectionSmallClick();
+    void miChangeSelectionFirstBigClick();
+    void miChangeSelectionFirstSmallClick();
+    void miRowCopyClick();
+    void miDeleteRowClick();
+    void miGoToLineClick();
+    void miWordWrapClick();
+    void miCommentClick();
+    void miChangeTabNextClick();
+    void miChangeTabPreviousClick();
+    void pmiBookmark0Click();
+    void pmiGotoBookmark0Click();
+    void InsertHtmlTagDouble();
+    void InsertHtmlTagAlign();
+    void miHtmlBrClick();
+    void miHtmlColorClick();
+    void miHtmlRelativePathClick();
+    void miColorpickerClick();
+    // The picker's second half, after the window has gone out of the way of the screen.
+    void PickColorFromScreen();
+    void RestoreAfterPicker();
+    [[nodiscard]] bool HtmlUpperCase() const;
+
     std::string FExecutablePath;
     std::unique_ptr<IUserDialogs> FOwnDialogs;
     IUserDialogs* FDialogs;
@@ -147,6 +187,11 @@ private:
     bool FSyncingTabs = false;
     bool FCheckingFiles = false;
     bool FClosing = false;
+    // Text tools.
+    TToolDialogsAdapter FToolDialogs{*FDialogs};
+    TImageList FImages{"ilToolbar", 16, 16};
+    QMenu* FEditorPopup = nullptr;
+    std::unique_ptr<TfrmPobieracz> FPicker;
 };
 
 } // namespace kalvet

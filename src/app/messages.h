@@ -32,5 +32,12 @@ inline constexpr const char* kChangedOnDisk =
 inline constexpr const char* kSaveOverChanged =
     "Plik \"%s\" został zmieniony przez inny program od czasu wczytania. Czy mimo to "
     "zapisać go, zastępując tamte zmiany ?";
+// The colour picker where the screen cannot be grabbed.
+inline constexpr const char* kPickerUsesDesktop =
+    "Obraz ekranu nie jest dostępny w tym środowisku. Kolor zostanie pobrany narzędziem "
+    "pulpitu: wskaż punkt na ekranie.";
+inline constexpr const char* kPickerFailed =
+    "Nie udało się pobrać koloru z ekranu: narzędzie pulpitu jest niedostępne lub zostało "
+    "anulowane.";
 
 } // namespace kalvet::msg

@@ -82,9 +82,21 @@ std::optional<std::string> TQtDialogs::SaveFile(const std::vector<TFileFilter>& 
 std::optional<TColor> TQtDialogs::ChooseColor(TColor initial) {
     const QColor start(int(initial & 0xFF), int((initial >> 8) & 0xFF),
                        int((initial >> 16) & 0xFF));
+    // The custom-colour part of the chooser is Qt's always; it opens on the last colour.
     const QColor chosen = QColorDialog::getColor(start, FParent);
     if (!chosen.isValid()) return std::nullopt;
     return TColor(chosen.red() | chosen.green() << 8 | chosen.blue() << 16);
+}
+
+std::optional<std::string> TQtDialogs::ChooseFile(const std::string& title,
+                                                  const std::vector<TFileFilter>& filters) {
+    // A name that is typed is taken as it is: the file need not exist.
+    QFileDialog dialog(FParent, Q(title), QString(), Q(QtFilterString(filters)));
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setSizeGripEnabled(true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return S(dialog.selectedFiles().constFirst());
 }
 
 } // namespace kalvet

@@ -17,6 +17,8 @@ public:
     std::vector<std::string> OpenFiles(const std::vector<TFileFilter>& filters) override;
     std::optional<std::string> SaveFile(const std::vector<TFileFilter>& filters) override;
     std::optional<TColor> ChooseColor(TColor initial) override;
+    std::optional<std::string> ChooseFile(const std::string& title,
+                                          const std::vector<TFileFilter>& filters) override;
 
 private:
     QWidget* FParent;

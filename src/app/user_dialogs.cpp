@@ -66,9 +66,16 @@ std::optional<std::string> TScriptedDialogs::SaveFile(const std::vector<TFileFil
     return Next(SaveResults, "SaveFile");
 }
 
-std::optional<TColor> TScriptedDialogs::ChooseColor(TColor) {
+std::optional<TColor> TScriptedDialogs::ChooseColor(TColor initial) {
     Log.emplace_back("ChooseColor");
+    ColorInitials.push_back(initial);
     return Next(ColorResults, "ChooseColor");
+}
+
+std::optional<std::string> TScriptedDialogs::ChooseFile(const std::string& title,
+                                                        const std::vector<TFileFilter>&) {
+    Log.push_back("ChooseFile: " + title);
+    return Next(ChooseFileResults, "ChooseFile");
 }
 
 bool RunCommand(IUserDialogs& dialogs, const std::function<void()>& command) {

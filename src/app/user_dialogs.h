@@ -44,12 +44,16 @@ public:
     virtual std::optional<std::string> SaveFile(const std::vector<TFileFilter>& filters) = 0;
     // A colour (0x00BBGGRR); nothing when cancelled.
     virtual std::optional<TColor> ChooseColor(TColor initial) = 0;
+    // One file named in an open dialog with this title; the name is not checked, so the file
+    // need not exist. Nothing when cancelled.
+    virtual std::optional<std::string> ChooseFile(const std::string& title,
+                                                  const std::vector<TFileFilter>& filters) = 0;
 };
 
 // Scripted answers for tests. Every call is logged as one line ("Message: <text>",
-// "InputBox: <prompt>", "OpenFiles", "SaveFile", "ChooseColor") and takes the next answer
-// of its kind; a call without a prepared answer throws std::logic_error, so an unexpected
-// question fails the test.
+// "InputBox: <prompt>", "OpenFiles", "SaveFile", "ChooseColor", "ChooseFile: <title>") and takes
+// the next answer of its kind; a call without a prepared answer throws std::logic_error, so an
+// unexpected question fails the test.
 class TScriptedDialogs final : public IUserDialogs {
 public:
     std::deque<TMsgAnswer> Answers;
@@ -57,6 +61,9 @@ public:
     std::deque<std::vector<std::string>> OpenResults;
     std::deque<std::optional<std::string>> SaveResults;
     std::deque<std::optional<TColor>> ColorResults;
+    // The colour each colour chooser opened on.
+    std::vector<TColor> ColorInitials;
+    std::deque<std::optional<std::string>> ChooseFileResults;
     std::vector<std::string> Log;
     // The icons and captions of the messages, in step with the "Message:" lines of Log.
     std::vector<TMsgIcon> Icons;
@@ -69,6 +76,8 @@ public:
     std::vector<std::string> OpenFiles(const std::vector<TFileFilter>& filters) override;
     std::optional<std::string> SaveFile(const std::vector<TFileFilter>& filters) override;
     std::optional<TColor> ChooseColor(TColor initial) override;
+    std::optional<std::string> ChooseFile(const std::string& title,
+                                          const std::vector<TFileFilter>& filters) override;
 };
 
 // Cancel in a save question: unwinds the running command without any message.

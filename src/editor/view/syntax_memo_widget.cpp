@@ -431,6 +431,10 @@ void TSyntaxMemoWidget::contextMenuEvent(QContextMenuEvent* e) {
 }
 
 void TSyntaxMemoWidget::ShowPopup(QPoint global) {
+    if (FPopupMenu) {
+        FPopupMenu->exec(global);
+        return;
+    }
     QMenu menu(this);
     PopulatePopup(menu);
     menu.exec(global);

@@ -16,6 +16,8 @@
 
 #include <memory>
 
+class QMenu;
+
 namespace kalvet {
 
 class TSyntaxMemoWidget : public QAbstractScrollArea {
@@ -53,7 +55,10 @@ public:
 
     // The editor's own context menu: Undo, Redo, Cut, Copy, Paste, Delete, Select All with the
     // command table's captions, each enabled as its command is.
-    void PopulatePopup(class QMenu& menu);
+    void PopulatePopup(QMenu& menu);
+    // A menu of the window shown in place of the editor's own (nullptr: the editor's own).
+    // The menu must outlive the widget.
+    void SetPopupMenu(QMenu* menu) { FPopupMenu = menu; }
 
 signals:
     // A short message for the status bar (refused characters, replaced characters of a paste).
@@ -106,6 +111,7 @@ private:
     TMemoPainter FPainter;
     QTimer FBlink;
     QTimer FAutoScroll;
+    QMenu* FPopupMenu = nullptr;
     bool FCaretOn = true;
     bool FSyncingBars = false;
     QImage FMeasureImage{1, 1, QImage::Format_RGB32};
