@@ -5,6 +5,8 @@
 
 #include "app/app_settings.h"
 #include "app/documents.h"
+#include "app/syntax_printer.h"
+#include "app/window_dialogs.h"
 #include "dialogs/search_dialogs.h"
 #include "editor/model/memo.h"
 #include "editor/view/qt_clipboard.h"
@@ -55,6 +57,11 @@ public:
     [[nodiscard]] QTabWidget* pcMain() const { return FTabs; }
     // The tool-bar popup as it is built each time it opens.
     QMenu* createPopupMenu() override;
+
+    // ---- printing, export, hidden characters and the editor options ----
+    // The dialogs of printing and the editor options; nullptr: Qt's own.
+    void SetWindowDialogs(IWindowDialogs* dialogs) { FWindowDialogs = dialogs; }
+    [[nodiscard]] TSyntPrinter& SyntPrinter() { return ecSyntPrinter; }
 
 protected:
     bool event(QEvent* e) override;
@@ -116,6 +123,22 @@ private:
     [[nodiscard]] bool CanUndo() const;
     [[nodiscard]] bool CanRedo() const;
     [[nodiscard]] bool HasEditor() const;
+
+    // ---- printing, export, hidden characters and the editor options ----
+    IWindowDialogs& WindowDialogs();
+    [[nodiscard]] std::string PrintTitle() const;
+    void ecPageSetupExecute();
+    void ecPreviewExecute();
+    void ecPrintExecute();
+    void ecExportHTMLExecute();
+    void ecExportRTFExecute();
+    void ecToggleNonPrintedExecute();
+    [[nodiscard]] bool NonPrintedEnabled() const;
+    void ecCustomizeEditorOptionsExecute();
+    void ecCustomizeEditorOptionsAction1ExecuteOK();
+    TSyntPrinter ecSyntPrinter;
+    std::unique_ptr<IWindowDialogs> FOwnWindowDialogs;
+    IWindowDialogs* FWindowDialogs = nullptr;
 
     std::string FExecutablePath;
     std::unique_ptr<IUserDialogs> FOwnDialogs;
