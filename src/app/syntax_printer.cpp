@@ -48,6 +48,7 @@ int32_t TSyntPrinter::PrintTo(QPrinter& printer, TCustomSyntaxMemo& editor,
     paper.setColor(QPalette::Base, Qt::white);
     paper.setColor(QPalette::Text, Qt::black);
     TQtCanvas canvas(painter, paper);
+    canvas.SetClipTextToCell(false);
     for (int32_t page = first; page <= last; ++page) {
         if (page > first) printer.newPage();
         layout.PaintPage(canvas, page);

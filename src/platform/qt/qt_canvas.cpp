@@ -171,6 +171,10 @@ void TQtCanvas::TextRect(const TRect& cell, int32_t x, std::string_view text, TT
         top = cell.Bottom - h;
     else if (layout == TTextLayout::tlCenter)
         top = (cell.Top + cell.Bottom - h) / 2;
+    if (!FClipTextToCell) {
+        DrawText(x, top, AnsiToQString(text));
+        return;
+    }
     FPainter.save();
     FPainter.setClipRect(ToQRect(cell), Qt::IntersectClip);
     DrawText(x, top, AnsiToQString(text));
