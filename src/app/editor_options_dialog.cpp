@@ -14,6 +14,7 @@
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -154,7 +155,18 @@ TEditorOptionsDialog::TEditorOptionsDialog(QWidget* parent) : QDialog(parent) {
     btnFont = new QPushButton(QStringLiteral("Czcionka..."), look);
     btnFont->setObjectName("btnFont");
     QObject::connect(btnFont, &QPushButton::clicked, this, [this] {
-        QFont current(cbFontName->currentText());
+        // The face the name resolves to (e.g. "Courier New" to a metric-compatible one), so
+        // that the dialog starts on it and its regular style.
+        QFont wanted(cbFontName->currentText());
+        wanted.setBold(FFontStyle & fsBold);
+        wanted.setItalic(FFontStyle & fsItalic);
+        QFont current(QFontInfo(wanted).family());
+        for (const QString& style : QFontDatabase::styles(current.family()))
+            if (QFontDatabase::bold(current.family(), style) == wanted.bold() &&
+                QFontDatabase::italic(current.family(), style) == wanted.italic()) {
+                current.setStyleName(style);
+                break;
+            }
         current.setPointSize(seFontSize->value());
         current.setBold(FFontStyle & fsBold);
         current.setItalic(FFontStyle & fsItalic);
