@@ -272,6 +272,8 @@ void TfrmMain::CreateActions() {
                          [this, handler] { Run([&] { (this->*handler)(); }); });
         return action;
     };
+    // Hidden characters are a check item in the menu: the check mark shows, not the icon.
+    FActions["ecToggleNonPrinted1"]->setIconVisibleInMenu(false);
     tbSave = button("tbSave", "miSave", &M::miSaveClick);
     tbSaveAll = button("tbSaveAll", "miSaveAll", &M::miSaveAllClick);
     // The line-break items are radio items.
