@@ -120,6 +120,7 @@ TDocument& TDocumentSet::NewDocument(bool counted) {
     if (Clipboard) editor.SetClipboard(Clipboard);
     editor.SetOptions(FTemplate.Options());
     editor.ShowRightMargin = FTemplate.ShowRightMargin;
+    editor.NonPrinted() = FTemplate.NonPrinted();
     editor.OnCaretPosChanged = [this](TCustomSyntaxMemo&) { Changed(); };
     // The editor reports a change before it records the change's undo step, so its Modified
     // still reads as before; a change of the text is what makes the document modified.

@@ -196,15 +196,15 @@ void TfrmMain::CreateActions() {
         {"miFileFormatMacintosh", "&Macintosh (NL)", nullptr, "Format pliku - Macintosh", nullptr,
          &M::SetFileFormat, nullptr, true, lbLf},
         {"ecPageSetupAction1", "&Ustawienia strony...", nullptr, "Ustawienia strony...", nullptr,
-         nullptr, nullptr, false, 0},
+         &M::ecPageSetupExecute, nullptr, false, 0},
         {"ecPreviewAction1", "&Podgląd wydruku...", nullptr, "Podgląd wydruku",
-         "document-print-preview", nullptr, nullptr, false, 0},
-        {"ecPrintAction1", "D&rukuj...", nullptr, "Drukuj", "document-print", nullptr, nullptr,
-         false, 0},
-        {"ecExportHTMLAction1", "&HTML", nullptr, "Eksport do HTML", nullptr, nullptr, nullptr,
-         false, 0},
-        {"ecExportRTFAction1", "&RTF", nullptr, "Eksport do RTF", nullptr, nullptr, nullptr, false,
-         0},
+         "document-print-preview", &M::ecPreviewExecute, &M::HasEditor, false, 0},
+        {"ecPrintAction1", "D&rukuj...", nullptr, "Drukuj", "document-print", &M::ecPrintExecute,
+         &M::HasEditor, false, 0},
+        {"ecExportHTMLAction1", "&HTML", nullptr, "Eksport do HTML", nullptr,
+         &M::ecExportHTMLExecute, &M::HasEditor, false, 0},
+        {"ecExportRTFAction1", "&RTF", nullptr, "Eksport do RTF", nullptr, &M::ecExportRTFExecute,
+         &M::HasEditor, false, 0},
         {"ecUndo1", "&Cofnij", "Ctrl+Z", "Cofnij", "edit-undo", &M::ecUndoExecute, &M::CanUndo,
          false, 0},
         {"ecRedo1", "&Powtórz", "Shift+Ctrl+Z", "Powtórz", "edit-redo", &M::ecRedoExecute,
@@ -309,11 +309,12 @@ void TfrmMain::CreateActions() {
         {"ecUnindent1", "Zwiększ wcięcie z prawej", "Shift+Alt+Tab", "Zwiększ wcięcie z prawej",
          "format-indent-less", &M::ecUnindentExecute, nullptr, false, 0},
         {"ecToggleNonPrinted1", "Pokaż ukr&yte znaki", nullptr, "Pokaż ukryte znaki",
-         "accessories-character-map", nullptr, nullptr, true, 0},
+         "accessories-character-map", &M::ecToggleNonPrintedExecute, &M::NonPrintedEnabled, true,
+         0},
         {"miSettingsApplication", "&Program", nullptr, "Ustawienia programu", nullptr, nullptr,
          nullptr, false, 0},
         {"ecCustomizeEditorOptionsAction1", "&Edytor", nullptr, "Ustawienia edytora", nullptr,
-         nullptr, nullptr, false, 0},
+         &M::ecCustomizeEditorOptionsExecute, nullptr, false, 0},
         {"ecCustomizeLexerPropertiesAction1", "&Kolorowanie", nullptr, "Ustawienia kolorowania",
          nullptr, nullptr, nullptr, false, 0},
         {"miToTray", "&Do szufladki", "Alt+F5", "Do szufladki", nullptr, nullptr, nullptr, false,
@@ -335,6 +336,8 @@ void TfrmMain::CreateActions() {
                          [this, handler] { Run([&] { (this->*handler)(); }); });
         return action;
     };
+    // Hidden characters are a check item in the menu: the check mark shows, not the icon.
+    FActions["ecToggleNonPrinted1"]->setIconVisibleInMenu(false);
     tbSave = button("tbSave", "miSave", &M::miSaveClick);
     tbSaveAll = button("tbSaveAll", "miSaveAll", &M::miSaveAllClick);
     // The line-break items are radio items.

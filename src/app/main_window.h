@@ -5,7 +5,9 @@
 
 #include "app/app_settings.h"
 #include "app/documents.h"
+#include "app/syntax_printer.h"
 #include "app/tool_dialogs_adapter.h"
+#include "app/window_dialogs.h"
 #include "dialogs/search_dialogs.h"
 #include "editor/model/memo.h"
 #include "editor/view/qt_clipboard.h"
@@ -62,6 +64,11 @@ public:
     [[nodiscard]] const TImageList& ilToolbar() const { return FImages; }
     // The tool-bar popup as it is built each time it opens.
     QMenu* createPopupMenu() override;
+
+    // ---- printing, export, hidden characters and the editor options ----
+    // The dialogs of printing and the editor options; nullptr: Qt's own.
+    void SetWindowDialogs(IWindowDialogs* dialogs) { FWindowDialogs = dialogs; }
+    [[nodiscard]] TSyntPrinter& SyntPrinter() { return ecSyntPrinter; }
 
 protected:
     bool event(QEvent* e) override;
@@ -156,6 +163,22 @@ private:
     void PickColorFromScreen();
     void RestoreAfterPicker();
     [[nodiscard]] bool HtmlUpperCase() const;
+
+    // ---- printing, export, hidden characters and the editor options ----
+    IWindowDialogs& WindowDialogs();
+    [[nodiscard]] std::string PrintTitle() const;
+    void ecPageSetupExecute();
+    void ecPreviewExecute();
+    void ecPrintExecute();
+    void ecExportHTMLExecute();
+    void ecExportRTFExecute();
+    void ecToggleNonPrintedExecute();
+    [[nodiscard]] bool NonPrintedEnabled() const;
+    void ecCustomizeEditorOptionsExecute();
+    void ecCustomizeEditorOptionsAction1ExecuteOK();
+    TSyntPrinter ecSyntPrinter;
+    std::unique_ptr<IWindowDialogs> FOwnWindowDialogs;
+    IWindowDialogs* FWindowDialogs = nullptr;
 
     std::string FExecutablePath;
     std::unique_ptr<IUserDialogs> FOwnDialogs;

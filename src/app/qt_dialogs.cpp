@@ -72,11 +72,15 @@ std::vector<std::string> TQtDialogs::OpenFiles(const std::vector<TFileFilter>& f
     return result;
 }
 
-std::optional<std::string> TQtDialogs::SaveFile(const std::vector<TFileFilter>& filters) {
-    const QString name =
-        QFileDialog::getSaveFileName(FParent, QString(), QString(), Q(QtFilterString(filters)));
-    if (name.isEmpty()) return std::nullopt;
-    return S(name);
+std::optional<std::string> TQtDialogs::SaveFile(const std::vector<TFileFilter>& filters,
+                                                const std::string& defaultExtension) {
+    // The dialog adds the extension itself, so that it asks about the file really written.
+    QFileDialog dialog(FParent, QString(), QString(), Q(QtFilterString(filters)));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!defaultExtension.empty()) dialog.setDefaultSuffix(Q(defaultExtension));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return S(dialog.selectedFiles().front());
 }
 
 std::optional<TColor> TQtDialogs::ChooseColor(TColor initial) {

@@ -15,7 +15,8 @@ public:
     std::string InputBox(const std::string& caption, const std::string& prompt,
                          const std::string& preset) override;
     std::vector<std::string> OpenFiles(const std::vector<TFileFilter>& filters) override;
-    std::optional<std::string> SaveFile(const std::vector<TFileFilter>& filters) override;
+    std::optional<std::string> SaveFile(const std::vector<TFileFilter>& filters,
+                                        const std::string& defaultExtension = {}) override;
     std::optional<TColor> ChooseColor(TColor initial) override;
     std::optional<std::string> ChooseFile(const std::string& title,
                                           const std::vector<TFileFilter>& filters) override;

@@ -61,7 +61,8 @@ std::vector<std::string> TScriptedDialogs::OpenFiles(const std::vector<TFileFilt
     return Next(OpenResults, "OpenFiles");
 }
 
-std::optional<std::string> TScriptedDialogs::SaveFile(const std::vector<TFileFilter>&) {
+std::optional<std::string> TScriptedDialogs::SaveFile(const std::vector<TFileFilter>&,
+                                                      const std::string&) {
     Log.emplace_back("SaveFile");
     return Next(SaveResults, "SaveFile");
 }

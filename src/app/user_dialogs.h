@@ -41,7 +41,9 @@ public:
     // Existing files chosen, in the order the dialog returns them; empty when cancelled.
     virtual std::vector<std::string> OpenFiles(const std::vector<TFileFilter>& filters) = 0;
     // A file name to save to (the dialog asked before overwriting); nothing when cancelled.
-    virtual std::optional<std::string> SaveFile(const std::vector<TFileFilter>& filters) = 0;
+    // defaultExtension (without the dot) is added to a name typed without an extension.
+    virtual std::optional<std::string> SaveFile(const std::vector<TFileFilter>& filters,
+                                                const std::string& defaultExtension = {}) = 0;
     // A colour (0x00BBGGRR); nothing when cancelled.
     virtual std::optional<TColor> ChooseColor(TColor initial) = 0;
     // One file named in an open dialog with this title; the name is not checked, so the file
@@ -74,7 +76,8 @@ public:
     std::string InputBox(const std::string& caption, const std::string& prompt,
                          const std::string& preset) override;
     std::vector<std::string> OpenFiles(const std::vector<TFileFilter>& filters) override;
-    std::optional<std::string> SaveFile(const std::vector<TFileFilter>& filters) override;
+    std::optional<std::string> SaveFile(const std::vector<TFileFilter>& filters,
+                                        const std::string& defaultExtension = {}) override;
     std::optional<TColor> ChooseColor(TColor initial) override;
     std::optional<std::string> ChooseFile(const std::string& title,
                                           const std::vector<TFileFilter>& filters) override;

@@ -131,6 +131,30 @@ TEST(QtCanvas, TextInItsColourOnTheBrushAndMeasuredAsDrawn) {
     for (int x = 0; x < 120; ++x) EXPECT_EQ(s.At(x, 35), 0xFFFFFFu);
 }
 
+TEST(QtCanvas, TextLeavesItsCellOnlyWhenNotClippedToIt) {
+    TFontData font;
+    font.Name = "Courier New";
+    font.Height = -16;
+    font.Color = clBlack;
+    // A cell narrower than its text: the window clips the text to it, a printout does not.
+    auto inkRightOfCell = [&](bool clip) {
+        Surface s;
+        QPainter p(&s.image);
+        TQtCanvas c(p, s.palette);
+        c.SetClipTextToCell(clip);
+        c.SetFont(font);
+        c.SetBrush(clNone);
+        c.TextRect({0, 0, 10, 30}, 0, "WWWWW", TTextLayout::tlCenter);
+        p.end();
+        int ink = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 12; x < 120; ++x) ink += s.At(x, y) != 0xFFFFFFu;
+        return ink;
+    };
+    EXPECT_EQ(inkRightOfCell(true), 0);
+    EXPECT_GT(inkRightOfCell(false), 20);
+}
+
 TEST(QtCanvas, PicturesAreCopiedWithTheirTransparency) {
     Surface s;
     const TImageList& images = GutterImages();

@@ -262,7 +262,7 @@ void TLinePass::Run(const TLinePassRequest& request, ILineSink& sink) {
         }
     }
 
-    if (request.CutAt >= 0) {
+    if (request.CutAt >= 0 && request.CaptionShown) {
         segStyle = base;
         segStyle.Apply(FStyles.CollapseMark, true);
         segStyle.Hidden = false;

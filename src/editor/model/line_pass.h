@@ -100,6 +100,7 @@ struct TLinePassRequest {
     // Characters from CutAt on are not shown (a collapsed caption); -1: the whole line.
     int32_t CutAt = -1;
     std::string_view Caption; // shown after the cut when CutAt >= 0
+    bool CaptionShown = true; // false: the text is only cut (a part of a line is printed)
 };
 
 // The pass over one line of one editor, measured with the given metrics.

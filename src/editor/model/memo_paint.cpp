@@ -105,10 +105,10 @@ public:
         std::vector<TStyleEntry> LineEndEntries; // style entries at the line break
     };
 
-    TDrawSink(TCustomSyntaxMemo& memo, TCanvas& canvas, const TSetup& setup,
+    TDrawSink(TCustomSyntaxMemo& memo, TCanvas& canvas, ITextMetrics& metrics, const TSetup& setup,
               std::vector<TRect> rows, TSegmentStyle base)
-        : FMemo(memo), FCanvas(canvas), FMetrics(memo.Layout().Metrics()), F(setup),
-          FRows(std::move(rows)), FBase(std::move(base)) {}
+        : FMemo(memo), FCanvas(canvas), FMetrics(metrics), F(setup), FRows(std::move(rows)),
+          FBase(std::move(base)) {}
 
     bool Segment(const TLineSegment& s) override {
         if (s.Style->Hidden) return true;
@@ -295,7 +295,8 @@ private:
                                        FMemo.SelStart() + FMemo.SelLength() > lineEnd;
             Fill(x, row, LineEndColors(breakSelected).BgColor);
         }
-        Markers();
+        // Markers stand at the window's pixels; other surfaces leave them out.
+        if (F.Target.OwnWindow) Markers();
         Staples();
         if (F.Target.OwnWindow && FMemo.NonPrinted().Visible) {
             const TNonPrinted& np = FMemo.NonPrinted();
@@ -424,18 +425,63 @@ void TMemoPainter::PaintLine(TCanvas& canvas, int32_t line, int32_t top, const T
                              const TPaintTarget& target) {
     TMemoLayout& layout = FMemo.Layout();
     const TLineInfo& info = layout.LineLayout(line);
-    std::vector<TRect> rows;
+    TLinePlacement placement;
+    placement.Pass = &layout.Pass();
+    placement.Metrics = &layout.Metrics();
     int32_t y = top;
     const int32_t right = layout.ClientWidth();
     for (size_t r = 0; r < info.Heights.size(); ++r) {
         int32_t h = info.Heights[r];
         if (r + 1 == info.Heights.size()) h += std::max(FMemo.LineSpacing, 0);
-        rows.push_back({layout.TextAreaLeft(), y, right, y + h});
+        placement.Rows.push_back({layout.TextAreaLeft(), y, right, y + h});
         y += h;
     }
-    if (rows.empty())
-        rows.push_back({layout.TextAreaLeft(), top, right, top + layout.CharHeight()});
-    const int32_t bottom = rows.back().Bottom;
+    if (placement.Rows.empty())
+        placement.Rows.push_back({layout.TextAreaLeft(), top, right, top + layout.CharHeight()});
+    const int32_t bottom = placement.Rows.back().Bottom;
+    placement.Request = layout.PassRequest(line);
+    placement.Request.Breaks = info.Breaks;
+    placement.X0 = layout.LineLeft();
+    placement.Wrap = FMemo.WordWrap();
+    const int32_t clipLeft = PaintText(canvas, line, placement, clip, target);
+
+    // The gutter part, clipped to the gutter.
+    const TGutter& g = FMemo.Gutter();
+    if (g.Visible && g.Width > 0 && clip.Left < g.Width &&
+        (target.OwnWindow || target.Has(mpLineNumbers))) {
+        canvas.SetClipRect(TRect{std::max(clip.Left, 0), std::max(top, clip.Top), g.Width,
+                                 std::min(bottom, clip.Bottom)});
+        TGutterLine gl;
+        gl.Line = line;
+        gl.Top = top;
+        gl.Bottom = bottom;
+        gl.State = FMemo.CollapseState(line);
+        if (gl.State == -2 && line == FMemo.Lines().Count() - 1) gl.State = -1;
+        gl.PrevState = line > 0 ? FMemo.CollapseState(line - 1) : -3;
+        gl.LineState = uint8_t(layout.LineState(line));
+        PaintGutterLine(FMemo, canvas, gl, FObjects);
+    }
+    FObjects.Clear();
+
+    canvas.SetClipRect(
+        TRect{clipLeft, std::max(top, clip.Top), clip.Right, std::min(bottom, clip.Bottom)});
+    if (target.OwnWindow && target.Focused && FMemo.HasOption(soDrawCurLineFocus) &&
+        FMemo.CaretPos().Y == line)
+        canvas.DrawFocusRect(TRect{placement.X0, top, right, bottom});
+    RightMargin(FMemo, canvas, top, bottom, clip);
+}
+
+void TMemoPainter::PaintPlacedLine(TCanvas& canvas, int32_t line, const TLinePlacement& placement,
+                                   const TRect& clip, const TPaintTarget& target) {
+    PaintText(canvas, line, placement, clip, target);
+    FObjects.Clear();
+}
+
+int32_t TMemoPainter::PaintText(TCanvas& canvas, int32_t line, const TLinePlacement& placement,
+                                const TRect& clip, const TPaintTarget& target) {
+    const std::vector<TRect>& rows = placement.Rows;
+    const int32_t top = rows.front().Top, bottom = rows.back().Bottom;
+    const int32_t textLeft = rows.front().Left, right = rows.front().Right;
 
     const TSyntAnalyzer* lexer = FMemo.SyntaxAnalyzer();
     const TDefaultStyles& defaults = FMemo.DefaultStyles();
@@ -443,11 +489,11 @@ void TMemoPainter::PaintLine(TCanvas& canvas, int32_t line, int32_t top, const T
     s.Line = line;
     s.LineStart = FMemo.Lines().LineStart(line);
     s.FullLength = FMemo.Lines().LineLength(line);
-    s.X0 = layout.LineLeft();
-    s.ClipLeft = std::max(clip.Left, layout.TextAreaLeft());
+    s.X0 = placement.X0;
+    s.ClipLeft = std::max(clip.Left, textLeft);
     s.ClipRight = clip.Right;
     s.ClipBottom = clip.Bottom;
-    s.Wrap = FMemo.WordWrap();
+    s.Wrap = placement.Wrap;
     s.Mask = StyleSourceMask(FMemo, target);
     s.Target = target;
     s.ShowSelection = target.OwnWindow && (target.Focused || !FMemo.HasOption(soHideSelection));
@@ -475,28 +521,27 @@ void TMemoPainter::PaintLine(TCanvas& canvas, int32_t line, int32_t top, const T
     if (FMemo.OnLineHighLight)
         FMemo.OnLineHighLight(FMemo, line, h2.Selected, h2.BgColor, h2.FrColor);
 
-    // Separator lines along the line's first or last pixel row.
     const TLinePassRequest request = [&] {
-        TLinePassRequest r = layout.PassRequest(line);
-        r.Breaks = info.Breaks;
+        TLinePassRequest r = placement.Request;
         // A long wrapped line is walked from its first row inside the clip, not from its start.
-        int32_t first = 0;
-        while (first < int32_t(info.Breaks.size()) && first + 1 < int32_t(rows.size()) &&
+        int32_t first = r.FromRow;
+        while (first < int32_t(r.Breaks.size()) && first + 1 < int32_t(rows.size()) &&
                rows[size_t(first)].Bottom <= clip.Top)
             ++first;
-        if (first > 0) {
+        if (first > r.FromRow) {
             r.FromRow = first;
-            r.FromChar = info.Breaks[size_t(first - 1)];
+            r.FromChar = r.Breaks[size_t(first - 1)];
         }
         return r;
     }();
-    s.Length = request.CutAt >= 0 ? request.CutAt : s.FullLength;
+    s.Length = request.CutAt >= 0 ? std::min(request.CutAt, s.FullLength) : s.FullLength;
+    // Separator lines along the line's first or last pixel row.
     TRect textClip{s.ClipLeft, std::max(top, clip.Top), clip.Right, std::min(bottom, clip.Bottom)};
     const bool collapsed = FMemo.CollapsedRanges().IndexAtLine(line) >= 0;
     if (collapsed && request.CutAt < 0) {
         canvas.SetClipRect(TRect{s.ClipLeft, clip.Top, clip.Right, clip.Bottom});
         canvas.SetPen(FMemo.CollapseBreakColor, 1, TPenStyle::psSolid);
-        canvas.MoveTo(layout.TextAreaLeft(), bottom - 1);
+        canvas.MoveTo(textLeft, bottom - 1);
         canvas.LineTo(right, bottom - 1);
         textClip.Bottom = std::min(textClip.Bottom, bottom - 1);
     } else if (TClientSyntAnalyzer* a = FMemo.SyntObj()) {
@@ -504,7 +549,7 @@ void TMemoPainter::PaintLine(TCanvas& canvas, int32_t line, int32_t top, const T
         if (color != clNone) {
             canvas.SetClipRect(TRect{s.ClipLeft, clip.Top, clip.Right, clip.Bottom});
             canvas.SetPen(color, 1, TPenStyle::psSolid);
-            canvas.MoveTo(layout.TextAreaLeft(), top);
+            canvas.MoveTo(textLeft, top);
             canvas.LineTo(right, top);
             textClip.Top = std::max(textClip.Top, top + 1);
         }
@@ -514,7 +559,7 @@ void TMemoPainter::PaintLine(TCanvas& canvas, int32_t line, int32_t top, const T
     if (!textClip.Empty()) {
         canvas.SetClipRect(textClip);
         if (FMemo.OnBeforeLineDraw) FMemo.OnBeforeLineDraw(FMemo, lineRect, line);
-        TLinePass& pass = layout.Pass();
+        TLinePass& pass = *placement.Pass;
         const TLinePassStyles saved = pass.Styles();
         TLinePassStyles styles;
         styles.Selection = s.Selection;
@@ -524,36 +569,12 @@ void TMemoPainter::PaintLine(TCanvas& canvas, int32_t line, int32_t top, const T
         styles.ShowSelection = s.ShowSelection;
         styles.SourceMask = s.Mask;
         pass.SetStyles(styles);
-        TDrawSink sink(FMemo, canvas, s, rows, pass.BaseStyle());
+        TDrawSink sink(FMemo, canvas, *placement.Metrics, s, rows, pass.BaseStyle());
         pass.Run(request, sink);
         pass.SetStyles(saved);
         if (FMemo.OnAfterLineDraw) FMemo.OnAfterLineDraw(FMemo, lineRect, line);
     }
-
-    // The gutter part, clipped to the gutter.
-    const TGutter& g = FMemo.Gutter();
-    if (g.Visible && g.Width > 0 && clip.Left < g.Width &&
-        (target.OwnWindow || target.Has(mpLineNumbers))) {
-        canvas.SetClipRect(TRect{std::max(clip.Left, 0), std::max(top, clip.Top), g.Width,
-                                 std::min(bottom, clip.Bottom)});
-        TGutterLine gl;
-        gl.Line = line;
-        gl.Top = top;
-        gl.Bottom = bottom;
-        gl.State = FMemo.CollapseState(line);
-        if (gl.State == -2 && line == FMemo.Lines().Count() - 1) gl.State = -1;
-        gl.PrevState = line > 0 ? FMemo.CollapseState(line - 1) : -3;
-        gl.LineState = uint8_t(layout.LineState(line));
-        PaintGutterLine(FMemo, canvas, gl, FObjects);
-    }
-    FObjects.Clear();
-
-    canvas.SetClipRect(
-        TRect{s.ClipLeft, std::max(top, clip.Top), clip.Right, std::min(bottom, clip.Bottom)});
-    if (target.OwnWindow && target.Focused && FMemo.HasOption(soDrawCurLineFocus) &&
-        FMemo.CaretPos().Y == line)
-        canvas.DrawFocusRect(lineRect);
-    RightMargin(FMemo, canvas, top, bottom, clip);
+    return s.ClipLeft;
 }
 
 void TMemoPainter::Paint(TCanvas& canvas, const TRect& clip, const TPaintTarget& target) {

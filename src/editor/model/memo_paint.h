@@ -61,6 +61,18 @@ struct TGutterHint {
 [[nodiscard]] TGutterHint GutterHintAt(TCustomSyntaxMemo& memo, TCanvas& measure, int32_t x,
                                        int32_t y);
 
+// A line placed on a surface other than the editor's window (a printed page): the pass and
+// metrics that measured it, its request with the stored row breaks, every row of the line
+// (spanning the text area) and the x of the rows' left edge.
+struct TLinePlacement {
+    TLinePass* Pass = nullptr;
+    ITextMetrics* Metrics = nullptr;
+    TLinePassRequest Request;
+    std::vector<TRect> Rows;
+    int32_t X0 = 0;
+    bool Wrap = false; // rows broken by wrapping: the text is not cut at the clip's right
+};
+
 class TMemoPainter {
 public:
     explicit TMemoPainter(TCustomSyntaxMemo& memo) : FMemo(memo) {}
@@ -72,8 +84,15 @@ public:
     // Paints one text line with its rows from top, clipped to clip (text only).
     void PaintLine(TCanvas& canvas, int32_t line, int32_t top, const TRect& clip,
                    const TPaintTarget& target);
+    // Paints the text of one placed line, clipped to clip, with its separator lines.
+    void PaintPlacedLine(TCanvas& canvas, int32_t line, const TLinePlacement& placement,
+                         const TRect& clip, const TPaintTarget& target);
 
 private:
+    // The text part shared by both; returns the left edge of the text clip.
+    int32_t PaintText(TCanvas& canvas, int32_t line, const TLinePlacement& placement,
+                      const TRect& clip, const TPaintTarget& target);
+
     TCustomSyntaxMemo& FMemo;
     TGutterObjectList FObjects;
 };

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPolygon>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kalvet {
@@ -151,6 +152,11 @@ int32_t TQtCanvas::TextHeight(std::string_view) {
 
 void TQtCanvas::DrawText(int32_t x, int32_t top, const QString& text) {
     if (FTextColor.alpha() == 0) return;
+    // Blanks leave no ink unless a line runs through or under them: indentation is not sent
+    // to the painter (each text is a recorded command in a print preview or a PDF).
+    if (!FFont.underline() && !FFont.strikeOut() &&
+        std::all_of(text.begin(), text.end(), [](QChar c) { return c == u' '; }))
+        return;
     FPainter.setPen(FTextColor);
     FPainter.drawText(QPointF(x, top + FMetrics.ascent()), text);
 }
@@ -171,6 +177,10 @@ void TQtCanvas::TextRect(const TRect& cell, int32_t x, std::string_view text, TT
         top = cell.Bottom - h;
     else if (layout == TTextLayout::tlCenter)
         top = (cell.Top + cell.Bottom - h) / 2;
+    if (!FClipTextToCell) {
+        DrawText(x, top, AnsiToQString(text));
+        return;
+    }
     FPainter.save();
     FPainter.setClipRect(ToQRect(cell), Qt::IntersectClip);
     DrawText(x, top, AnsiToQString(text));

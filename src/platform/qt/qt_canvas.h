@@ -42,6 +42,10 @@ public:
     void SetClipRect(const std::optional<TRect>& rect) override;
     void Draw(const TImageList& images, int32_t index, int32_t x, int32_t y) override;
     void DrawFocusRect(const TRect& rect) override;
+    // Whether TextRect clips its text to the cell (on by default). Printing turns it off:
+    // every clip is a recorded command of the preview and the PDF, and the cells of a
+    // printout hold their text anyway.
+    void SetClipTextToCell(bool clip) { FClipTextToCell = clip; }
 
 private:
     void DrawText(int32_t x, int32_t top, const QString& text);
@@ -51,6 +55,7 @@ private:
     QColor FPenColor, FBrushColor, FTextColor;
     int32_t FPenWidth = 1;
     TPenStyle FPenStyle = TPenStyle::psSolid;
+    bool FClipTextToCell = true;
     int32_t FX = 0, FY = 0;
     std::optional<TFontData> FFontData;
     QFont FFont;
