@@ -231,7 +231,7 @@ void TfrmMain::CreateActions() {
         {"ecCustomizeEditorOptionsAction1", "&Edytor", nullptr, "Ustawienia edytora", nullptr,
          nullptr, nullptr, false, 0},
         {"ecCustomizeLexerPropertiesAction1", "&Kolorowanie", nullptr, "Ustawienia kolorowania",
-         nullptr, nullptr, nullptr, false, 0},
+         nullptr, &M::ecCustomizeLexerPropertiesAction1Execute, &M::CanCustomizeLexer, false, 0},
         {"miToTray", "&Do szufladki", "Alt+F5", "Do szufladki", nullptr, nullptr, nullptr, false,
          0},
         {"miAbout", "&O programie", nullptr, "O programie", "help-browser", &M::miAboutClick,
@@ -368,6 +368,7 @@ void TfrmMain::CreateMenus() {
     FActions["miSaveAll"]->setVisible(false);
     QObject::connect(FMenus["miFile"], &QMenu::aboutToShow, this, [this] { miFileClick(); });
     QObject::connect(FMenus["miEdit"], &QMenu::aboutToShow, this, [this] { UpdateActions(); });
+    QObject::connect(FMenus["miSettings"], &QMenu::aboutToShow, this, [this] { UpdateActions(); });
     QObject::connect(FMenus["miSyntax"], &QMenu::aboutToShow, this, [this] { miSyntaxPopup(); });
     RebuildRecentMenu();
     miSyntaxPopup();

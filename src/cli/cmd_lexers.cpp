@@ -1,6 +1,7 @@
 // kalvet-tool lexers, lexer-for, menu and lxl: the lexer library from the command line.
 #include "cli/subcommand.h"
 #include "platform/codepage.h"
+#include "syntax/lexer_check.h"
 #include "syntax/syntax_manager.h"
 
 #include "text/line_store.h"
@@ -135,18 +136,45 @@ int RunLxl(const std::vector<std::string>& args) {
         out.SaveToFile(args[2]);
         return skipped.empty() ? 0 : 1;
     }
+    if (args.size() == 2 && args[0] == "check") {
+        // A library or one lexer: every finding of every lexer, one a line.
+        const std::string text = ReadFileBytes(args[1]);
+        std::vector<std::string> skipped;
+        const size_t lineEnd = text.find_first_of("\r\n");
+        if (text.substr(0, lineEnd).find("TSyntaxManager") != std::string::npos) {
+            manager.LoadFromText(text);
+            skipped = manager.SkippedProperties();
+        } else {
+            LoadLexerFromText(manager.AddLexer(), text, &skipped);
+        }
+        size_t findings = skipped.size();
+        for (const std::string& s : skipped) std::cout << "-\tfile\tskipped: " << Out(s) << '\n';
+        for (int32_t i = 0; i < manager.LexerCount(); ++i) {
+            const TLibSyntAnalyzer& lexer = manager.Lexers(i);
+            for (const TLexerFinding& f : CheckLexer(lexer)) {
+                std::cout << Out(lexer.LexerName()) << '\t' << Out(f.Where) << '\t'
+                          << Out(f.Message) << '\n';
+                ++findings;
+            }
+        }
+        return findings == 0 ? 0 : 1;
+    }
     if (args.size() == 3 && args[0] == "roundtrip") {
         manager.LoadFromFile(args[1]);
         manager.SaveToFile(args[2]);
         return 0;
     }
-    return Fail("usage: kalvet-tool lxl export OUT | lxl roundtrip IN OUT | lxl lexer IN OUT", 2);
+    return Fail("usage: kalvet-tool lxl export OUT | lxl roundtrip IN OUT | lxl lexer IN OUT | "
+                "lxl check FILE",
+                2);
 }
 
 const Subcommand lexers("lexers", "lexers [--library FILE]", &RunLexers);
 const Subcommand lexerFor("lexer-for", "lexer-for FILENAME [--library FILE]", &RunLexerFor);
 const Subcommand menu("menu", "menu [--library FILE] [--current INDEX]", &RunMenu);
-const Subcommand lxl("lxl", "lxl export OUT | lxl roundtrip IN OUT | lxl lexer IN OUT", &RunLxl);
+const Subcommand lxl("lxl",
+                     "lxl export OUT | lxl roundtrip IN OUT | lxl lexer IN OUT | lxl check FILE",
+                     &RunLxl);
 
 } // namespace
 } // namespace kalvet::cli
