@@ -7,6 +7,7 @@
 #include "text/line_store.h"
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 
 namespace kalvet::cli {
 namespace {
@@ -136,9 +137,12 @@ int RunLxl(const std::vector<std::string>& args) {
         out.SaveToFile(args[2]);
         return skipped.empty() ? 0 : 1;
     }
-    if (args.size() == 2 && args[0] == "check") {
-        // A library or one lexer: every finding of every lexer, one a line.
+    if ((args.size() == 2 || (args.size() == 4 && args[2] == "--sample")) && args[0] == "check") {
+        // A library or one lexer: every finding of every lexer, one a line. Hidden rules are
+        // looked for in the lexers' sample texts, or in the text of the --sample file.
         const std::string text = ReadFileBytes(args[1]);
+        std::optional<std::string> sample;
+        if (args.size() == 4) sample = ReadFileBytes(args[3]);
         std::vector<std::string> skipped;
         const size_t lineEnd = text.find_first_of("\r\n");
         if (text.substr(0, lineEnd).find("TSyntaxManager") != std::string::npos) {
@@ -151,7 +155,7 @@ int RunLxl(const std::vector<std::string>& args) {
         for (const std::string& s : skipped) std::cout << "-\tfile\tskipped: " << Out(s) << '\n';
         for (int32_t i = 0; i < manager.LexerCount(); ++i) {
             const TLibSyntAnalyzer& lexer = manager.Lexers(i);
-            for (const TLexerFinding& f : CheckLexer(lexer)) {
+            for (const TLexerFinding& f : CheckLexer(lexer, sample)) {
                 std::cout << Out(lexer.LexerName()) << '\t' << Out(f.Where) << '\t'
                           << Out(f.Message) << '\n';
                 ++findings;
@@ -165,16 +169,17 @@ int RunLxl(const std::vector<std::string>& args) {
         return 0;
     }
     return Fail("usage: kalvet-tool lxl export OUT | lxl roundtrip IN OUT | lxl lexer IN OUT | "
-                "lxl check FILE",
+                "lxl check FILE [--sample TEXT]",
                 2);
 }
 
 const Subcommand lexers("lexers", "lexers [--library FILE]", &RunLexers);
 const Subcommand lexerFor("lexer-for", "lexer-for FILENAME [--library FILE]", &RunLexerFor);
 const Subcommand menu("menu", "menu [--library FILE] [--current INDEX]", &RunMenu);
-const Subcommand lxl("lxl",
-                     "lxl export OUT | lxl roundtrip IN OUT | lxl lexer IN OUT | lxl check FILE",
-                     &RunLxl);
+const Subcommand
+    lxl("lxl",
+        "lxl export OUT | lxl roundtrip IN OUT | lxl lexer IN OUT | lxl check FILE [--sample TEXT]",
+        &RunLxl);
 
 } // namespace
 } // namespace kalvet::cli

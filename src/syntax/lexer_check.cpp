@@ -36,8 +36,8 @@ bool Unconditional(const TTokenRule& rule) {
            rule.ColumnTo() <= 0 && !rule.OnMatchToken;
 }
 
-void CheckShadowed(const TSyntAnalyzer& lexer, std::vector<TLexerFinding>& out) {
-    const std::string sample = SampleTextOf(lexer);
+void CheckShadowed(const TSyntAnalyzer& lexer, const std::string& sample,
+                   std::vector<TLexerFinding>& out) {
     if (sample.empty()) return;
     const auto& rules = lexer.TokenRules();
     const int32_t end = int32_t(sample.size());
@@ -134,7 +134,8 @@ std::string SampleTextOf(const TSyntAnalyzer& lexer) {
     return text;
 }
 
-std::vector<TLexerFinding> CheckLexer(const TSyntAnalyzer& lexer) {
+std::vector<TLexerFinding> CheckLexer(const TSyntAnalyzer& lexer,
+                                      const std::optional<std::string>& sample) {
     std::vector<TLexerFinding> out;
     const std::vector<std::string>& names = lexer.TokenTypeNames();
     for (const TUnresolvedRef& ref : lexer.UnresolvedRefs()) {
@@ -152,7 +153,7 @@ std::vector<TLexerFinding> CheckLexer(const TSyntAnalyzer& lexer) {
         if (const std::string bad = TypeName(names, rule.TokenType()); !bad.empty())
             out.push_back({ItemName(rule), "token type " + bad + " has no name"});
     }
-    CheckShadowed(lexer, out);
+    CheckShadowed(lexer, sample ? *sample : SampleTextOf(lexer), out);
 
     const auto& blocks = lexer.BlockRules();
     for (int32_t i = 0; i < blocks.Count(); ++i) {

@@ -7,6 +7,7 @@
 #include "syntax/lexer_model.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,9 +19,11 @@ struct TLexerFinding {
     std::string Message; // what is wrong, in one line
 };
 
-// Every finding of the lexer, in the order of its collections (styles of the lexer first,
-// then token rules, block rules, sub-lexer rules, grammar).
-[[nodiscard]] std::vector<TLexerFinding> CheckLexer(const TSyntAnalyzer& lexer);
+// Every finding of the lexer, in the order of its collections (references of the lexer first,
+// then token rules, block rules, sub-lexer rules, grammar). Hidden rules are looked for in
+// sample, or in the lexer's SampleText when no sample is given.
+[[nodiscard]] std::vector<TLexerFinding>
+CheckLexer(const TSyntAnalyzer& lexer, const std::optional<std::string>& sample = std::nullopt);
 
 // Why a grammar rule, or a group inside it, cannot match: unknown token types and rules,
 // empty texts, no items. Empty for a rule whose items all link.

@@ -132,6 +132,17 @@ TEST(LexersCommand, CheckReportsOneFindingALine) {
     EXPECT_EQ(found[2], "Mini\tToken rule 'Digits'\tnever matches: wherever it matches in the "
                         "sample an earlier rule matches first (first: 'Word')");
 
+    // Another sample: where digits stand alone the hidden rule is still hidden; a sample
+    // without digits shows nothing about it.
+    std::ofstream(dir / "sample.txt") << "x 42 y";
+    r = RunTool(
+        {"lxl", "check", (dir / "one.lxl").string(), "--sample", (dir / "sample.txt").string()});
+    EXPECT_NE(r.out.find("never matches"), std::string::npos) << r.out;
+    std::ofstream(dir / "sample.txt") << "x y";
+    r = RunTool(
+        {"lxl", "check", (dir / "one.lxl").string(), "--sample", (dir / "sample.txt").string()});
+    EXPECT_EQ(r.out.find("never matches"), std::string::npos) << r.out;
+
     // A whole library; a sound one gives status 0 and no output.
     std::ofstream(dir / "lib.lxl") << "object smManager: TSyntaxManager\n"
                                       "  object A: TLibSyntAnalyzer\n"
