@@ -316,7 +316,7 @@ void TfrmMain::CreateActions() {
         {"ecCustomizeEditorOptionsAction1", "&Edytor", nullptr, "Ustawienia edytora", nullptr,
          &M::ecCustomizeEditorOptionsExecute, nullptr, false, 0},
         {"ecCustomizeLexerPropertiesAction1", "&Kolorowanie", nullptr, "Ustawienia kolorowania",
-         nullptr, nullptr, nullptr, false, 0},
+         nullptr, &M::ecCustomizeLexerPropertiesAction1Execute, &M::CanCustomizeLexer, false, 0},
         {"miToTray", "&Do szufladki", "Alt+F5", "Do szufladki", nullptr, nullptr, nullptr, false,
          0},
         {"miAbout", "&O programie", nullptr, "O programie", "help-browser", &M::miAboutClick,
@@ -481,6 +481,7 @@ void TfrmMain::CreateMenus() {
     QObject::connect(FMenus["miEdit"], &QMenu::aboutToShow, this, [this] { UpdateActions(); });
     QObject::connect(FMenus["miFunctions"], &QMenu::aboutToShow, this,
                      [this] { UpdateActions(); });
+    QObject::connect(FMenus["miSettings"], &QMenu::aboutToShow, this, [this] { UpdateActions(); });
     QObject::connect(FMenus["miSyntax"], &QMenu::aboutToShow, this, [this] { miSyntaxPopup(); });
     RebuildRecentMenu();
     miSyntaxPopup();

@@ -125,6 +125,11 @@ private:
     void Search(bool (TSearchUi::*run)(ISearchTarget&));
     void ecIndentExecute();
     void ecUnindentExecute();
+    // Lexer properties (main_window_lexers.cpp).
+    void ecCustomizeLexerPropertiesAction1Execute();
+    void ecCustomizeLexerPropertiesAction1ExecuteOK();
+    [[nodiscard]] bool CanCustomizeLexer() const;
+    [[nodiscard]] TSyntAnalyzer* LexerToCustomize() const;
     // Enabled-state queries.
     [[nodiscard]] bool HasSelection() const;
     [[nodiscard]] bool CanPaste() const;

@@ -2,10 +2,12 @@
 #include "cli/numbers.h"
 #include "cli/subcommand.h"
 #include "platform/codepage.h"
+#include "syntax/lexer_check.h"
 #include "syntax/syntax_manager.h"
 
 #include "text/line_store.h"
 #include <iostream>
+#include <optional>
 
 namespace kalvet::cli {
 namespace {
@@ -134,18 +136,49 @@ int RunLxl(const std::vector<std::string>& args) {
         out.SaveToFile(args[2]);
         return skipped.empty() ? 0 : 1;
     }
+    if ((args.size() == 2 || (args.size() == 4 && args[2] == "--sample")) && args[0] == "check") {
+        // A library or one lexer: every finding of every lexer, one a line. Hidden rules are
+        // looked for in the lexers' sample texts, or in the text of the --sample file.
+        const std::string text = ReadFileBytes(args[1]);
+        std::optional<std::string> sample;
+        if (args.size() == 4) sample = ReadFileBytes(args[3]);
+        std::vector<std::string> skipped;
+        const size_t lineEnd = text.find_first_of("\r\n");
+        if (text.substr(0, lineEnd).find("TSyntaxManager") != std::string::npos) {
+            manager.LoadFromText(text);
+            skipped = manager.SkippedProperties();
+        } else {
+            LoadLexerFromText(manager.AddLexer(), text, &skipped);
+        }
+        size_t findings = skipped.size();
+        for (const std::string& s : skipped) std::cout << "-\tfile\tskipped: " << Out(s) << '\n';
+        for (int32_t i = 0; i < manager.LexerCount(); ++i) {
+            const TLibSyntAnalyzer& lexer = manager.Lexers(i);
+            for (const TLexerFinding& f : CheckLexer(lexer, sample)) {
+                std::cout << Out(lexer.LexerName()) << '\t' << Out(f.Where) << '\t'
+                          << Out(f.Message) << '\n';
+                ++findings;
+            }
+        }
+        return findings == 0 ? 0 : 1;
+    }
     if (args.size() == 3 && args[0] == "roundtrip") {
         manager.LoadFromFile(args[1]);
         manager.SaveToFile(args[2]);
         return 0;
     }
-    return Fail("usage: kalvet-tool lxl export OUT | lxl roundtrip IN OUT | lxl lexer IN OUT", 2);
+    return Fail("usage: kalvet-tool lxl export OUT | lxl roundtrip IN OUT | lxl lexer IN OUT | "
+                "lxl check FILE [--sample TEXT]",
+                2);
 }
 
 const Subcommand lexers("lexers", "lexers [--library FILE]", &RunLexers);
 const Subcommand lexerFor("lexer-for", "lexer-for FILENAME [--library FILE]", &RunLexerFor);
 const Subcommand menu("menu", "menu [--library FILE] [--current INDEX]", &RunMenu);
-const Subcommand lxl("lxl", "lxl export OUT | lxl roundtrip IN OUT | lxl lexer IN OUT", &RunLxl);
+const Subcommand
+    lxl("lxl",
+        "lxl export OUT | lxl roundtrip IN OUT | lxl lexer IN OUT | lxl check FILE [--sample TEXT]",
+        &RunLxl);
 
 } // namespace
 } // namespace kalvet::cli

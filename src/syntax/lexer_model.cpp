@@ -264,10 +264,14 @@ void TRuleCollectionItem::SetRef(TItemRef& ref, const std::string& name,
     Changed();
 }
 
-void TRuleCollectionItem::ResolveRef(TItemRef& ref, TSyntCollection::TKind kind) {
+void TRuleCollectionItem::ResolveRef(TItemRef& ref, TSyntCollection::TKind kind,
+                                     std::string_view property) {
     TSyntAnalyzer* lexer = SyntOwner();
     if (!lexer || ref.LoadingName.empty()) return;
     ref.Item = CollectionOf(*lexer, kind).FindItemByName(ref.LoadingName);
+    if (!ref.Item)
+        lexer->FUnresolved.push_back({std::string(ItemKindName()) + " '" + DisplayName() + "'",
+                                      std::string(property), ref.LoadingName});
     ref.LoadingName.clear();
 }
 
@@ -290,8 +294,8 @@ TTagBlockCondition* TRuleCollectionItem::Block() const {
 }
 
 void TRuleCollectionItem::ItemLoaded() {
-    ResolveRef(FStyle, TSyntCollection::TKind::Styles);
-    ResolveRef(FBlock, TSyntCollection::TKind::BlockRules);
+    ResolveRef(FStyle, TSyntCollection::TKind::Styles, "StyleName");
+    ResolveRef(FBlock, TSyntCollection::TKind::BlockRules, "BlockName");
 }
 
 void TRuleCollectionItem::DropStaleRefs() {
@@ -485,9 +489,9 @@ void TTagBlockCondition::SetGrammaRuleName(const std::string& name) {
 
 void TTagBlockCondition::ItemLoaded() {
     TRuleCollectionItem::ItemLoaded();
-    ResolveRef(FBlockEnd, TSyntCollection::TKind::BlockRules);
-    ResolveRef(FTreeItemStyle, TSyntCollection::TKind::Styles);
-    ResolveRef(FTreeGroupStyle, TSyntCollection::TKind::Styles);
+    ResolveRef(FBlockEnd, TSyntCollection::TKind::BlockRules, "BlockEnd");
+    ResolveRef(FTreeItemStyle, TSyntCollection::TKind::Styles, "TreeItemStyle");
+    ResolveRef(FTreeGroupStyle, TSyntCollection::TKind::Styles, "TreeGroupStyle");
 }
 
 void TTagBlockCondition::DropStaleRefs() {
@@ -835,15 +839,27 @@ void TSyntAnalyzer::Assign(const TSyntAnalyzer& source) {
     Changed();
 }
 
+bool TSyntAnalyzer::Customize(const std::function<bool(TSyntAnalyzer& copy)>& dialog) {
+    TSyntAnalyzer copy;
+    copy.Assign(*this);
+    if (!dialog(copy)) return false;
+    Assign(copy);
+    return true;
+}
+
 void TSyntAnalyzer::Loaded() {
-    auto resolve = [this](TItemRef& ref) {
-        if (!ref.LoadingName.empty()) ref.Item = FFormats.FindItemByName(ref.LoadingName);
+    FUnresolved.clear();
+    auto resolve = [this](TItemRef& ref, const char* property) {
+        if (!ref.LoadingName.empty()) {
+            ref.Item = FFormats.FindItemByName(ref.LoadingName);
+            if (!ref.Item) FUnresolved.push_back({{}, property, ref.LoadingName});
+        }
         ref.LoadingName.clear();
     };
     EndLoading();
-    resolve(FMarkedBlock);
-    resolve(FSearchMatch);
-    resolve(FCurrentLine);
+    resolve(FMarkedBlock, "MarkedBlockStyle");
+    resolve(FSearchMatch, "SearchMatchStyle");
+    resolve(FCurrentLine, "CurrentLineStyle");
     if (FObsoleteDefault) {
         const std::string name = FFormats.UniqueItemName("Default");
         FDefaultStyle.LoadingName = name;
@@ -853,7 +869,7 @@ void TSyntAnalyzer::Loaded() {
         FObsoleteDefault.reset();
         FObsoleteHolder.reset();
     }
-    resolve(FDefaultStyle);
+    resolve(FDefaultStyle, "DefaultStyleName");
     // Rules turn the names they kept while loading into references.
     for (TSyntCollection* c : std::initializer_list<TSyntCollection*>{&FFormats, &FBlockRules,
                                                                       &FTokenRules, &FSubAnalyzers})

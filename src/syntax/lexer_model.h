@@ -264,7 +264,8 @@ protected:
     [[nodiscard]] std::string RefName(const TItemRef& ref) const;
     // Sets a reference by name: kept as text while loading, else looked up.
     void SetRef(TItemRef& ref, const std::string& name, TSyntCollection::TKind kind);
-    void ResolveRef(TItemRef& ref, TSyntCollection::TKind kind);
+    // property: the reference's name, noted in the lexer when the name matches no item.
+    void ResolveRef(TItemRef& ref, TSyntCollection::TKind kind, std::string_view property);
     void DropIfStale(TItemRef& ref, TSyntCollection::TKind kind);
 
 private:
@@ -563,6 +564,14 @@ private:
     TSyntCollectionOf<TSyntaxFormat> FStyles;
 };
 
+// A name read from a file that matched no style or block rule: the reference was dropped
+// while loading, and validators report it.
+struct TUnresolvedRef {
+    std::string Item;     // the referring item, as "Token rule 'Name'"; empty: the lexer itself
+    std::string Property; // StyleName, BlockName, BlockEnd, DefaultStyleName, ...
+    std::string Name;     // the name that was not found
+};
+
 // The ten default token type names.
 [[nodiscard]] const std::vector<std::string>& DefaultTokenTypeNames();
 
@@ -642,6 +651,11 @@ public:
 
     // Copies a whole lexer definition.
     void Assign(const TSyntAnalyzer& source);
+    // Lets dialog edit a copy of this lexer; when it returns true (confirmed), the copy is
+    // assigned back. Returns what the dialog returned.
+    bool Customize(const std::function<bool(TSyntAnalyzer& copy)>& dialog);
+    // The references of the last loading whose names matched nothing.
+    [[nodiscard]] const std::vector<TUnresolvedRef>& UnresolvedRefs() const { return FUnresolved; }
 
     // The first enabled token rule matching at the one-based P; false when none does.
     virtual bool MatchToken(TParserResults& results, std::string_view text, int32_t P,
@@ -657,6 +671,7 @@ public:
 
 private:
     friend class TSubAnalyzerRule;
+    friend class TRuleCollectionItem;
     [[nodiscard]] std::string StyleRefName(const TItemRef& ref) const;
     [[nodiscard]] TSyntaxFormat* StyleRef(const TItemRef& ref) const;
     void SetStyleRef(TItemRef& ref, const std::string& name);
@@ -688,6 +703,7 @@ private:
     std::vector<ISyntClient*> FClients;
     std::vector<TSyntAnalyzer*> FMasterLexers; // lexers naming this one in a sub-lexer rule
     bool FCopying = false;                     // suppresses client notification in Assign
+    std::vector<TUnresolvedRef> FUnresolved;
 };
 
 } // namespace kalvet

@@ -105,4 +105,54 @@ TEST(LexersCommand, ExportAndRoundTrip) {
     fs::remove_all(dir);
 }
 
+TEST(LexersCommand, CheckReportsOneFindingALine) {
+    const fs::path dir = fs::temp_directory_path() / ("kalvet-check-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    // One lexer file: a rule hidden by an earlier one, a bad expression, a missing style.
+    std::ofstream(dir / "one.lxl") << "object L: TLibSyntAnalyzer\n"
+                                      "  TokenRules = <\n"
+                                      "    item\n      DisplayName = 'Word'\n"
+                                      "      Expression = '\\w+'\n    end\n"
+                                      "    item\n      DisplayName = 'Digits'\n"
+                                      "      StyleName = 'Num'\n"
+                                      "      Expression = '\\d+'\n    end\n"
+                                      "    item\n      DisplayName = 'Bad'\n"
+                                      "      Expression = '(a'\n    end>\n"
+                                      "  SampleText.Strings = (\n    'a 12')\n"
+                                      "  LexerName = 'Mini'\n"
+                                      "end\n";
+    ToolResult r = RunTool({"lxl", "check", (dir / "one.lxl").string()});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    std::istringstream lines(r.out);
+    std::vector<std::string> found;
+    for (std::string line; std::getline(lines, line);) found.push_back(line);
+    ASSERT_EQ(found.size(), 3u) << r.out;
+    EXPECT_EQ(found[0], "Mini\tToken rule 'Digits'\tStyleName: no style named 'Num'");
+    EXPECT_EQ(found[1].rfind("Mini\tToken rule 'Bad'\texpression does not compile: ", 0), 0u);
+    EXPECT_EQ(found[2], "Mini\tToken rule 'Digits'\tnever matches: wherever it matches in the "
+                        "sample an earlier rule matches first (first: 'Word')");
+
+    // Another sample: where digits stand alone the hidden rule is still hidden; a sample
+    // without digits shows nothing about it.
+    std::ofstream(dir / "sample.txt") << "x 42 y";
+    r = RunTool(
+        {"lxl", "check", (dir / "one.lxl").string(), "--sample", (dir / "sample.txt").string()});
+    EXPECT_NE(r.out.find("never matches"), std::string::npos) << r.out;
+    std::ofstream(dir / "sample.txt") << "x y";
+    r = RunTool(
+        {"lxl", "check", (dir / "one.lxl").string(), "--sample", (dir / "sample.txt").string()});
+    EXPECT_EQ(r.out.find("never matches"), std::string::npos) << r.out;
+
+    // A whole library; a sound one gives status 0 and no output.
+    std::ofstream(dir / "lib.lxl") << "object smManager: TSyntaxManager\n"
+                                      "  object A: TLibSyntAnalyzer\n"
+                                      "    TokenRules = <\n      item\n"
+                                      "        Expression = '\\w+'\n      end>\n"
+                                      "  end\nend\n";
+    r = RunTool({"lxl", "check", (dir / "lib.lxl").string()});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.out, "");
+    fs::remove_all(dir);
+}
+
 } // namespace
