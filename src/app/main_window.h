@@ -20,6 +20,8 @@
 #include <string>
 
 class QLabel;
+class QPrinter;
+class QSystemTrayIcon;
 class QTranslator;
 class QMenu;
 class QTabWidget;
@@ -27,6 +29,11 @@ class QToolBar;
 
 namespace kalvet {
 class TSyntaxMemoWidget;
+class TDraftStore;
+class TfrmConfiguration;
+class TSingleInstance;
+struct TStartOptions;
+class TTimer;
 }
 
 namespace kalvet {
@@ -56,7 +63,28 @@ public:
     // The tool-bar popup as it is built each time it opens.
     QMenu* createPopupMenu() override;
 
+    // ---- Desktop integration (main_window_desktop.cpp) ----
+    // The start as the command line asks: hidden in the tray ("-h"), or shown with its file;
+    // "-r" leaves the stored settings unread. Closing the window then ends the program.
+    void Start(const TStartOptions& options);
+    // A file handed over by a later start: the window comes back, opens it, comes to the front.
+    void HandOver(const std::string& fileName);
+    // Keeps drafts of modified documents under folder, and offers those of a program that
+    // ended without closing at the first showing.
+    void EnableDrafts(const std::string& folder);
+    void miToTrayClick();
+    void pmiRestoreClick();
+    [[nodiscard]] QSystemTrayIcon* TrayIcon() const { return rxTray; }
+    [[nodiscard]] QMenu* TrayMenu() const { return pmTray; }
+    [[nodiscard]] TfrmConfiguration* ConfigurationDialog() const { return frmConfiguration; }
+    [[nodiscard]] TProgramOptions& ProgramOptions() { return pcConfiguration; }
+    [[nodiscard]] bool FirstShowDone() const { return FFirstShowDone; }
+    [[nodiscard]] TDraftStore* Drafts() const { return FDrafts.get(); }
+
 protected:
+    // Desktop integration: files dropped on the window.
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;
@@ -110,6 +138,18 @@ private:
     void Search(bool (TSearchUi::*run)(ISearchTarget&));
     void ecIndentExecute();
     void ecUnindentExecute();
+    // ---- Desktop integration (main_window_desktop.cpp) ----
+    void CreateDesktopIntegration();
+    void DesktopClosed();
+    void AppMinimize();
+    void OfferDrafts();
+    void miSettingsApplicationClick();
+    void miChangeFilenameClick();
+    void miExecuteClick();
+    void miExploreClick();
+    void miFilePropertiesClick();
+    void miPrinterSetupClick();
+    [[nodiscard]] bool HasFileOnDisk() const;
     // Enabled-state queries.
     [[nodiscard]] bool HasSelection() const;
     [[nodiscard]] bool CanPaste() const;
@@ -144,6 +184,16 @@ private:
     QAction* tbSave = nullptr;
     QAction* tbSaveAll = nullptr;
     QAction* FTriggered = nullptr; // the action whose handler runs (menus of tagged items)
+    // ---- Desktop integration ----
+    bool FFirstShowDone = false;
+    bool FSkipStoredSettings = false;
+    bool FQuitOnClose = false;
+    QSystemTrayIcon* rxTray = nullptr;
+    QMenu* pmTray = nullptr;
+    TfrmConfiguration* frmConfiguration = nullptr;
+    std::unique_ptr<TDraftStore> FDrafts;
+    std::unique_ptr<TTimer> FDraftTimer;
+    std::unique_ptr<QPrinter> FPrinter;
     bool FSyncingTabs = false;
     bool FCheckingFiles = false;
     bool FClosing = false;
