@@ -118,6 +118,7 @@ TProgramOptions::TProgramOptions() {
     Name = "pcConfiguration";
     HtmlUpperCase.Name = "cbHtmlUpperCase";
     MinimizeToTray.Name = "cbMinimizeToTray";
+    HtmlUpperCase.Checked = true;
     MinimizeToTray.Checked = true;
 }
 
