@@ -131,7 +131,10 @@ TEST_F(WindowDesktop, SettingsDialogWritesTheDesktopFilesAndSaysSoOnlyWhenTheyAr
               Told("Notatnik został ustawiony jako domyślny program do plików tekstowych."));
     EXPECT_FALSE(desktop.IsTextHandler());
 
-    // Cancel writes nothing; the option stays in effect until the next showing.
+    // Cancel writes nothing; the option stays in effect until the next showing, which shows
+    // the stored one again.
+    Child<QPushButton>(d, "btnConfigurationOk")->click();
+    d->show();
     login->setChecked(true);
     html->setChecked(false);
     Child<QPushButton>(d, "btnConfigurationCancel")->click();
