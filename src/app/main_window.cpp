@@ -245,8 +245,8 @@ void TfrmMain::CreateActions() {
          nullptr, nullptr, false, 0},
         {"ecCustomizeLexerPropertiesAction1", "&Kolorowanie", nullptr, "Ustawienia kolorowania",
          nullptr, nullptr, nullptr, false, 0},
-        {"miToTray", "&Do szufladki", "Alt+F5", "Do szufladki", nullptr, &M::miToTrayClick,
-         nullptr, false, 0},
+        {"miToTray", "&Do szufladki", "Alt+F5", "Do szufladki", nullptr, &M::miToTrayClick, nullptr,
+         false, 0},
         {"miAbout", "&O programie", nullptr, "O programie", "help-browser", &M::miAboutClick,
          nullptr, false, 0},
     };
@@ -675,7 +675,8 @@ void TfrmMain::closeEvent(QCloseEvent* e) {
 void TfrmMain::FirstShow(const std::string& fileName) {
     if (FFirstShowDone) return;
     FFirstShowDone = true;
-    if (!FSkipStoredSettings) Run([&] {
+    Run([&] {
+        if (FSkipStoredSettings) return; // "-r": the built-in settings
         pmManager.LoadProps();
         pmManager.ApplyTemplate();
         pmManagerApplication.LoadProps();

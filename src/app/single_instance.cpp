@@ -1,11 +1,8 @@
-// The single-instance channel over a local socket, guarded by a lock file.
-//
-// Request: "KalvetPro open 1\n", the path's length in bytes as a decimal number and "\n", the
-// path's bytes. Answers: "R\n" as soon as the request is complete (the program is alive), "D\n"
-// once the file has been opened (the program may ask the user a question before that).
+// The single-instance channel over a local socket, guarded by a lock file; the request and its
+// answers are those of hand_over.h.
 #include "app/single_instance.h"
 
-#include "app/start_options.h"
+#include "app/hand_over.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -23,35 +20,8 @@ namespace kalvet {
 
 namespace {
 
-constexpr QByteArrayView kHeader = "KalvetPro open 1\n";
 constexpr char kReceived = 'R';
 constexpr char kDone = 'D';
-
-// The path in a complete request; nothing while it is incomplete; error set when it is not a
-// request.
-std::optional<std::string> ParseRequest(const QByteArray& data, bool& error) {
-    error = false;
-    const qsizetype header = qsizetype(kHeader.size());
-    if (!data.startsWith(kHeader.first(std::min(header, data.size())))) {
-        error = true;
-        return std::nullopt;
-    }
-    const qsizetype newline = data.indexOf('\n', header);
-    if (newline < 0) {
-        error = data.size() > header + 8; // no length is this long
-        return std::nullopt;
-    }
-    bool ok = false;
-    const qulonglong length = data.mid(header, newline - header).toULongLong(&ok);
-    if (!ok || length == 0 || length > kMaxPathBytes) {
-        error = true;
-        return std::nullopt;
-    }
-    const qsizetype total = newline + 1 + qsizetype(length);
-    if (data.size() > total) error = true;
-    if (data.size() != total) return std::nullopt;
-    return data.mid(newline + 1).toStdString();
-}
 
 // Waits until socket has a whole answer line; its first character, or 0.
 char ReadAnswer(QLocalSocket& socket, int timeoutMs) {
@@ -101,10 +71,8 @@ TSingleInstance::TSend TSingleInstance::Send(const std::string& fileName, bool c
         socket.disconnectFromServer();
         return TSend::Delivered;
     }
-    QByteArray request = kHeader.toByteArray();
-    request += QByteArray::number(qulonglong(fileName.size())) + '\n';
-    request += QByteArray(fileName.data(), qsizetype(fileName.size()));
-    socket.write(request);
+    const std::string request = HandOverRequest(fileName);
+    socket.write(request.data(), qint64(request.size()));
     if (!socket.waitForBytesWritten(FTimeouts.AnswerMs)) return TSend::NoAnswer;
     if (ReadAnswer(socket, FTimeouts.AnswerMs) != kReceived) return TSend::NoAnswer;
     // Taken: the program opens the file, perhaps after a question to the user.
@@ -156,7 +124,8 @@ void TSingleInstance::Accept() {
             if (socket->property("taken").toBool()) return;
             QByteArray data = socket->property("data").toByteArray() + socket->readAll();
             bool error = false;
-            const std::optional<std::string> path = ParseRequest(data, error);
+            const std::optional<std::string> path = ParseHandOverRequest(
+                std::string_view(data.constData(), size_t(data.size())), error);
             if (error) {
                 socket->abort();
                 socket->deleteLater();

@@ -172,27 +172,31 @@ std::string SetMimeDefault(std::string_view listText, std::string_view mime,
                            const std::optional<std::string>& value) {
     const std::string newLine = value ? std::string(mime) + "=" + *value + "\n" : std::string();
     std::string out;
-    bool inGroup = false;
-    bool groupSeen = false;
-    bool done = false;
+    int group = 0;     // 1: the first [Default Applications] group, 2: a repeated one
+    bool seen = false; // the first group was met
+    bool done = false; // the new line is out
     for (const std::string_view line : SplitLines(listText)) {
         if (IsGroupHeader(line)) {
-            if (inGroup && !done) {
-                out += newLine; // the group ends without the key
+            if (group == 1 && !done) {
+                if (!out.empty() && !out.ends_with('\n')) out += '\n';
+                out += newLine; // the first group ends without the key
                 done = true;
             }
-            inGroup = Trim(line) == kDefaultGroup && !groupSeen;
-            groupSeen = groupSeen || inGroup;
-        } else if (inGroup && KeyOf(line) == mime) {
-            if (!done) out += newLine;
-            done = true;
+            group = Trim(line) == kDefaultGroup ? (seen ? 2 : 1) : 0;
+            seen = seen || group == 1;
+        } else if (group != 0 && KeyOf(line) == mime) {
+            // The key goes from every such group; the first group gets the new line instead.
+            if (group == 1 && !done) {
+                out += newLine;
+                done = true;
+            }
             continue;
         }
         out += line;
     }
     if (!done && value) {
         if (!out.empty() && !out.ends_with('\n')) out += '\n';
-        if (!groupSeen) {
+        if (!seen) {
             if (!out.empty() && !out.ends_with("\n\n")) out += '\n';
             out += std::string(kDefaultGroup) + "\n";
         }
