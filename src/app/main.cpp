@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QTranslator>
 
 #include <cstdio>
@@ -32,8 +33,13 @@ int main(int argc, char** argv) {
     kalvet::TSingleInstance instance(kalvet::TSingleInstance::DefaultSocketFile());
     const auto role = instance.Start(options.FileName);
     if (role == kalvet::TSingleInstance::TRole::HandedOver ||
-        role == kalvet::TSingleInstance::TRole::NothingToSend)
+        role == kalvet::TSingleInstance::TRole::NothingToSend) {
+        // A path too long to be opened is refused here too, never cut and handed over.
+        if (options.PathTooLong)
+            QMessageBox::critical(nullptr, QStringLiteral("Kalvet Pro"),
+                                  QString::fromUtf8(kalvet::kPathTooLongText));
         return 0;
+    }
 
     std::string executable = kalvet::ExecutablePath();
     if (executable.empty()) executable = QCoreApplication::applicationFilePath().toStdString();

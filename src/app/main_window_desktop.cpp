@@ -39,7 +39,6 @@ namespace {
 constexpr const char* kRestoreDrafts =
     "Program nie został poprawnie zamknięty. Czy przywrócić niezapisane zmiany w dokumentach "
     "(%1)?";
-constexpr const char* kPathTooLong = "Ścieżka pliku jest zbyt długa.";
 constexpr int kDraftStepMs = 2000;
 
 // The program's icon, drawn: a page with lines of text and a pen stroke.
@@ -151,7 +150,7 @@ void TfrmMain::Start(const TStartOptions& options) {
     FQuitOnClose = true;
     FSkipStoredSettings = options.SkipStoredSettings;
     if (options.PathTooLong)
-        FDialogs->Message(msg::kProductName, kPathTooLong, TMsgIcon::Error, TMsgButtons::Ok);
+        FDialogs->Message(msg::kProductName, kPathTooLongText, TMsgIcon::Error, TMsgButtons::Ok);
     if (options.Hidden) {
         miToTrayClick();
         return;
@@ -242,7 +241,7 @@ void TfrmMain::dropEvent(QDropEvent* e) {
     }
     e->acceptProposedAction();
     if (files.front().size() > kMaxPathBytes) {
-        FDialogs->Message(msg::kProductName, kPathTooLong, TMsgIcon::Error, TMsgButtons::Ok);
+        FDialogs->Message(msg::kProductName, kPathTooLongText, TMsgIcon::Error, TMsgButtons::Ok);
         return;
     }
     Run([&] { DropFiles(*FDocuments, files); });

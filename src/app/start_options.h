@@ -12,6 +12,9 @@ namespace kalvet {
 // Longer paths are refused as a whole, never cut (a cut path may name another file).
 inline constexpr size_t kMaxPathBytes = 4095;
 
+// The message that refuses such a path.
+inline constexpr const char* kPathTooLongText = "Ścieżka pliku jest zbyt długa.";
+
 struct TStartOptions {
     bool Hidden = false;             // "-h" in any case
     bool SkipStoredSettings = false; // "-r" in any case

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QUrl>
 
 #include <filesystem>
@@ -166,11 +167,12 @@ TEST_F(WindowDesktop, AWindowNeverShownLeavesTheStoredSettingsAlone) {
     {
         TfrmMain w((dir / "kalvet").string(), &dialogs);
         w.FirstShow("");
-        w.ProgramOptions().HtmlUpperCase.Checked = false;
+        w.show();
+        w.ToolBar("tbrEdit")->hide(); // not as built in
         ASSERT_TRUE(w.close());
     }
     const std::string stored = ReadAll(registry);
-    ASSERT_FALSE(stored.empty());
+    ASSERT_NE(stored.find("tbrEdit.Visible=sz:False"), std::string::npos) << stored;
     {
         // Started hidden and quit from the tray menu before the first showing.
         TfrmMain w((dir / "kalvet").string(), &dialogs);
