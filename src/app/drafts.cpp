@@ -46,7 +46,10 @@ std::optional<uint64_t> GetNumber(std::string_view data, size_t& pos, std::strin
         ++at;
         ++digits;
     }
-    if (digits == 0 || at >= data.size() || data[at] != '\n') return std::nullopt;
+    // One form per number: no leading zeros.
+    if (digits == 0 || (digits > 1 && data[pos + name.size() + 1] == '0') || at >= data.size() ||
+        data[at] != '\n')
+        return std::nullopt;
     pos = at + 1;
     return value;
 }

@@ -28,7 +28,7 @@ std::optional<std::string> ParseHandOverRequest(std::string_view data, bool& err
         return std::nullopt;
     }
     const std::string_view digits = data.substr(kHeader.size(), newline - kHeader.size());
-    if (digits.empty() || digits.size() > kMaxDigits ||
+    if (digits.empty() || digits.size() > kMaxDigits || digits.front() == '0' ||
         digits.find_first_not_of("0123456789") != std::string_view::npos) {
         error = true;
         return std::nullopt;

@@ -5,6 +5,7 @@
 #include "app/documents.h"
 #include "app/drafts.h"
 #include "app/file_commands.h"
+#include "app/hand_over.h"
 #include "app/messages.h"
 #include "app/start_options.h"
 #include "app/xdg_integration.h"
@@ -115,6 +116,27 @@ TEST_F(Desktop, OnlyTheFirstArgumentCountsAndOptionsIgnoreCase) {
     // A file of that name is a file.
     const std::string helpFile = File("--help", "x");
     EXPECT_EQ(ParseStartOptions({"--help"}, dir.string()).FileName, helpFile);
+}
+
+TEST_F(Desktop, HandOverRequestsAreReadWholeOrRefused) {
+    const std::string path = "/tmp/zażółć\nx.txt";
+    const std::string request = HandOverRequest(path);
+    bool error = true;
+    for (size_t cut = 0; cut < request.size(); ++cut) {
+        EXPECT_EQ(ParseHandOverRequest(std::string_view(request).substr(0, cut), error),
+                  std::nullopt);
+        EXPECT_FALSE(error) << cut; // more bytes are needed, nothing is wrong yet
+    }
+    EXPECT_EQ(ParseHandOverRequest(request, error), path);
+    EXPECT_FALSE(error);
+    for (const std::string& bad :
+         {std::string("GET / HTTP/1.0\n"), request + "x", std::string("KalvetPro open 1\n0\n"),
+          std::string("KalvetPro open 1\n05\n/a/bc"), std::string("KalvetPro open 1\n-5\n"),
+          std::string("KalvetPro open 1\n123456789"),
+          "KalvetPro open 1\n" + std::to_string(kMaxPathBytes + 1) + "\n"}) {
+        EXPECT_EQ(ParseHandOverRequest(bad, error), std::nullopt) << bad;
+        EXPECT_TRUE(error) << bad;
+    }
 }
 
 // ---- rename ----
