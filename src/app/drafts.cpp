@@ -183,12 +183,14 @@ int32_t TDraftStore::Update(const TDocumentSet& documents) {
         if (!editor.Modified()) {
             if (tracked.Written != 0) ::unlink(DraftFile(version.Id).c_str());
             tracked.Written = 0;
-        } else if (tracked.Seen == version.Value && tracked.Written != version.Value) {
-            // The text stood still for a whole step: it is written now.
+        } else if (tracked.Written != version.Value &&
+                   (tracked.Seen == version.Value || ++tracked.Waiting >= kMaxSteps)) {
+            // The text stood still for a whole step (or has changed for long): written now.
             TDraft draft{document.FileName, document.Caption, editor.Lines().TextFormat(),
                          editor.Lines().LineBreakFormat(), editor.Lines().Text()};
             if (!WriteFileAtomically(DraftFile(version.Id), EncodeDraft(draft), false)) {
                 tracked.Written = version.Value;
+                tracked.Waiting = 0;
                 ++written;
             }
         }

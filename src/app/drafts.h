@@ -47,8 +47,9 @@ public:
     [[nodiscard]] const std::string& SessionFolder() const { return FSession; }
 
     // One step of the idle timer: a modified document whose text has not changed since the
-    // previous step and differs from its draft gets its draft written; drafts of documents
-    // that were saved, reverted or closed are removed. Returns the number of drafts written.
+    // previous step and differs from its draft gets its draft written, and so does one that has
+    // kept changing for kMaxSteps steps; drafts of documents that were saved, reverted or
+    // closed are removed. Returns the number of drafts written.
     int32_t Update(const TDocumentSet& documents);
     // The program closes normally: the session folder goes.
     void RemoveAll();
@@ -60,9 +61,11 @@ public:
     static void RemoveSession(const std::string& folder);
 
 private:
+    static constexpr int32_t kMaxSteps = 15;
     struct TTracked {
         uint64_t Seen = 0;    // the text's version at the previous step
         uint64_t Written = 0; // the version in the draft file; 0: none written
+        int32_t Waiting = 0;  // steps with changes not yet in the draft
     };
     std::string DraftFile(uint64_t id) const;
 

@@ -362,9 +362,17 @@ TEST_F(Desktop, DraftsAreWrittenWhenTypingStopsAndRemovedWhenSaved) {
     EXPECT_EQ(store.Update(*docs), 0);
     EXPECT_EQ(store.Update(*docs), 1); // stood still for a step
     EXPECT_EQ(store.Update(*docs), 0); // already written
+    // Typing that never pauses is written now and then all the same.
+    int32_t steps = 0;
+    while (store.Update(*docs) == 0 && steps < 100) {
+        editor.InsertText("+");
+        ++steps;
+    }
+    EXPECT_GT(steps, 2);
+    EXPECT_LT(steps, 30);
     auto drafts = TDraftStore::ReadSession(store.SessionFolder());
     ASSERT_EQ(drafts.size(), 1u);
-    EXPECT_EQ(drafts[0].Text, "12saved");
+    EXPECT_EQ(drafts[0].Text, "12" + std::string(size_t(steps), '+') + "saved");
     EXPECT_EQ(drafts[0].FileName, file);
     EXPECT_EQ(ReadAll(file), "saved"); // the user's file is never touched
 
