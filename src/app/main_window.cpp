@@ -4,6 +4,7 @@
 #include "app/about_box.h"
 #include "app/color_picker_window.h"
 #include "app/action_table.h"
+#include "app/drafts.h"
 #include "app/messages.h"
 #include "app/qt_dialogs.h"
 #include "app/qt_text.h"
@@ -22,6 +23,7 @@
 #include <QLibraryInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -138,6 +140,7 @@ TfrmMain::TfrmMain(const std::string& executablePath, IUserDialogs* dialogs)
     CreateStatusBar();
     CreateTextTools();
     FDocuments->Observer = this;
+    CreateDesktopIntegration();
 }
 
 TfrmMain::~TfrmMain() {
@@ -176,6 +179,16 @@ void TfrmMain::CreateActions() {
          &M::miCloseAllClick, nullptr, false, 0},
         {"miExit", "&Koniec", nullptr, "Koniec", "system-log-out", &M::miExitClick, nullptr, false,
          0},
+        {"miChangeFilename", "Zm&ień nazwę...", nullptr, "Zmień nazwę...", nullptr,
+         &M::miChangeFilenameClick, &M::HasFileOnDisk, false, 0},
+        {"miExecute", "U&ruchom", nullptr, "System - Uruchom otwarty plik", nullptr,
+         &M::miExecuteClick, &M::HasFileOnDisk, false, 0},
+        {"miExplore", "&Eksploruj", nullptr, "System - Eksploruj folder otwartego pliku", nullptr,
+         &M::miExploreClick, &M::HasFileOnDisk, false, 0},
+        {"miFileProperties", "Właś&ciwości pliku", nullptr, "System - Własciwości otwartego pliku",
+         nullptr, &M::miFilePropertiesClick, &M::HasFileOnDisk, false, 0},
+        {"miPrinterSetup", "Ustawienia &drukarki...", nullptr, "Ustawienia drukarki", nullptr,
+         &M::miPrinterSetupClick, nullptr, false, 0},
         {"miFileCodingAnsi", "&ANSI", nullptr, "Kodowanie pliku - ANSI", nullptr,
          &M::SetFileEncoding, nullptr, true, tfAnsi},
         {"miFileCodingUnicode", "&Unicode", nullptr, "Kodowanie pliku - UNICODE", nullptr,
@@ -311,14 +324,14 @@ void TfrmMain::CreateActions() {
         {"ecToggleNonPrinted1", "Pokaż ukr&yte znaki", nullptr, "Pokaż ukryte znaki",
          "accessories-character-map", &M::ecToggleNonPrintedExecute, &M::NonPrintedEnabled, true,
          0},
-        {"miSettingsApplication", "&Program", nullptr, "Ustawienia programu", nullptr, nullptr,
-         nullptr, false, 0},
+        {"miSettingsApplication", "&Program", nullptr, "Ustawienia programu", nullptr,
+         &M::miSettingsApplicationClick, nullptr, false, 0},
         {"ecCustomizeEditorOptionsAction1", "&Edytor", nullptr, "Ustawienia edytora", nullptr,
          &M::ecCustomizeEditorOptionsExecute, nullptr, false, 0},
         {"ecCustomizeLexerPropertiesAction1", "&Kolorowanie", nullptr, "Ustawienia kolorowania",
          nullptr, &M::ecCustomizeLexerPropertiesAction1Execute, &M::CanCustomizeLexer, false, 0},
-        {"miToTray", "&Do szufladki", "Alt+F5", "Do szufladki", nullptr, nullptr, nullptr, false,
-         0},
+        {"miToTray", "&Do szufladki", "Alt+F5", "Do szufladki", nullptr, &M::miToTrayClick, nullptr,
+         false, 0},
         {"miAbout", "&O programie", nullptr, "O programie", "help-browser", &M::miAboutClick,
          nullptr, false, 0},
     };
@@ -400,6 +413,9 @@ void TfrmMain::CreateMenus() {
           "miSaveAs",
           "miSaveAll",
           "-",
+          "miChangeFilename",
+          ">miSystem",
+          "-",
           ">miFileCoding",
           ">miFileFormat",
           "-",
@@ -408,6 +424,7 @@ void TfrmMain::CreateMenus() {
           "ecPageSetupAction1",
           "ecPreviewAction1",
           "ecPrintAction1",
+          "miPrinterSetup",
           "-",
           "miClose",
           "miCloseAll",
@@ -423,6 +440,7 @@ void TfrmMain::CreateMenus() {
          {"miFileFormatDefault", "miFileFormatWindows", "miFileFormatUnix",
           "miFileFormatMacintosh"}},
         {"miExport", "&Eksport", {"ecExportHTMLAction1", "ecExportRTFAction1"}},
+        {"miSystem", "S&ystem", {"miExecute", "miExplore", "miFileProperties"}},
         {"miEdit",
          "&Edycja",
          {"ecUndo1", "ecRedo1", "-", "ecCut1", "ecCopy1", ">miPaste", ">miDelete", "-",
@@ -750,6 +768,7 @@ bool TfrmMain::event(QEvent* e) {
 
 void TfrmMain::changeEvent(QEvent* e) {
     QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange) AppMinimize();
     if (e->type() != QEvent::ActivationChange || !isActiveWindow() || FCheckingFiles) return;
     // Asked after the activation has been handled, not inside it.
     QTimer::singleShot(0, this, [this] {
@@ -767,14 +786,19 @@ void TfrmMain::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
-    SaveSettings();
+    // Settings that were never loaded (a hidden start, never shown) are not overwritten.
+    if (FFirstShowDone) SaveSettings();
+    DesktopClosed();
     e->accept();
 }
 
 // ---- settings ----
 
 void TfrmMain::FirstShow(const std::string& fileName) {
+    if (FFirstShowDone) return;
+    FFirstShowDone = true;
     Run([&] {
+        if (FSkipStoredSettings) return; // "-r": the built-in settings
         pmManager.LoadProps();
         pmManager.ApplyTemplate();
         pmManagerApplication.LoadProps();
@@ -797,6 +821,7 @@ void TfrmMain::FirstShow(const std::string& fileName) {
             FDocuments->NewDocument(true);
     });
     if (FDocuments->Count() == 0) Run([&] { FDocuments->NewDocument(true); });
+    OfferDrafts();
 }
 
 void TfrmMain::SaveSettings() {

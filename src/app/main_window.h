@@ -23,6 +23,7 @@
 #include <string>
 
 class QLabel;
+class QSystemTrayIcon;
 class QTranslator;
 class QMenu;
 class QTabWidget;
@@ -31,6 +32,11 @@ class QToolBar;
 namespace kalvet {
 class TSyntaxMemoWidget;
 class TfrmPobieracz;
+class TDraftStore;
+class TfrmConfiguration;
+class TSingleInstance;
+struct TStartOptions;
+class TTimer;
 }
 
 namespace kalvet {
@@ -70,7 +76,28 @@ public:
     void SetWindowDialogs(IWindowDialogs* dialogs) { FWindowDialogs = dialogs; }
     [[nodiscard]] TSyntPrinter& SyntPrinter() { return ecSyntPrinter; }
 
+    // ---- Desktop integration (main_window_desktop.cpp) ----
+    // The start as the command line asks: hidden in the tray ("-h"), or shown with its file;
+    // "-r" leaves the stored settings unread. Closing the window then ends the program.
+    void Start(const TStartOptions& options);
+    // A file handed over by a later start: the window comes back, opens it, comes to the front.
+    void HandOver(const std::string& fileName);
+    // Keeps drafts of modified documents under folder, and offers those of a program that
+    // ended without closing at the first showing.
+    void EnableDrafts(const std::string& folder);
+    void miToTrayClick();
+    void pmiRestoreClick();
+    [[nodiscard]] QSystemTrayIcon* TrayIcon() const { return rxTray; }
+    [[nodiscard]] QMenu* TrayMenu() const { return pmTray; }
+    [[nodiscard]] TfrmConfiguration* ConfigurationDialog() const { return frmConfiguration; }
+    [[nodiscard]] TProgramOptions& ProgramOptions() { return pcConfiguration; }
+    [[nodiscard]] bool FirstShowDone() const { return FFirstShowDone; }
+    [[nodiscard]] TDraftStore* Drafts() const { return FDrafts.get(); }
+
 protected:
+    // Desktop integration: files dropped on the window.
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;
@@ -130,6 +157,19 @@ private:
     void ecCustomizeLexerPropertiesAction1ExecuteOK();
     [[nodiscard]] bool CanCustomizeLexer() const;
     [[nodiscard]] TSyntAnalyzer* LexerToCustomize() const;
+
+    // ---- Desktop integration (main_window_desktop.cpp) ----
+    void CreateDesktopIntegration();
+    void DesktopClosed();
+    void AppMinimize();
+    void OfferDrafts();
+    void miSettingsApplicationClick();
+    void miChangeFilenameClick();
+    void miExecuteClick();
+    void miExploreClick();
+    void miFilePropertiesClick();
+    void miPrinterSetupClick();
+    [[nodiscard]] bool HasFileOnDisk() const;
     // Enabled-state queries.
     [[nodiscard]] bool HasSelection() const;
     [[nodiscard]] bool CanPaste() const;
@@ -212,6 +252,15 @@ private:
     QAction* tbSave = nullptr;
     QAction* tbSaveAll = nullptr;
     QAction* FTriggered = nullptr; // the action whose handler runs (menus of tagged items)
+    // ---- Desktop integration ----
+    bool FFirstShowDone = false;
+    bool FSkipStoredSettings = false;
+    bool FQuitOnClose = false;
+    QSystemTrayIcon* rxTray = nullptr;
+    QMenu* pmTray = nullptr;
+    TfrmConfiguration* frmConfiguration = nullptr;
+    std::unique_ptr<TDraftStore> FDrafts;
+    std::unique_ptr<TTimer> FDraftTimer;
     bool FSyncingTabs = false;
     bool FCheckingFiles = false;
     bool FClosing = false;
