@@ -1,4 +1,4 @@
-// Analysis speed and memory: AnalyzeAll on real HTML and INI text, the latency of one
+// Analysis speed and memory: AnalyzeAll on real C++, HTML, INI and Pascal text, the latency of one
 // typed character until the next lines' styles are final, re-analysis in idle slices,
 // and bytes per token and per range. Corpus: KALVET_CORPUS (default /tmp/corpus), made by
 // scripts/bench_corpus.sh.
@@ -35,6 +35,9 @@ struct Corpus {
 };
 const Corpus kHtml{"html_10mb.html", 14};
 const Corpus kIni{"ini_5mb.ini", 11};
+const Corpus kCpp{"cpp_10mb.cpp", 5};       // "C++"
+const Corpus kCppScript{"cpp_10mb.cpp", 1}; // "C++ Script", the lexer of .cpp by extension
+const Corpus kPascal{"pascal_2mb.pas", 4};
 
 bool Load(benchmark::State& state, const Corpus& c, TSyntMemoStrings& lines) {
     try {
@@ -211,6 +214,11 @@ void BM_DeepNesting(benchmark::State& state) {
 BENCHMARK(BM_DeepNesting)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_AnalyzeAll, html_10mb, &kHtml)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK_CAPTURE(BM_AnalyzeAll, ini_5mb, &kIni)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK_CAPTURE(BM_AnalyzeAll, cpp_10mb, &kCpp)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK_CAPTURE(BM_AnalyzeAll, cpp_10mb_script, &kCppScript)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3);
+BENCHMARK_CAPTURE(BM_AnalyzeAll, pascal_2mb, &kPascal)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK_CAPTURE(BM_AnalyzeInIdleSlices, html_10mb, &kHtml)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3);

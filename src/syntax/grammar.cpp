@@ -35,8 +35,20 @@ bool TParserRule::IsValid() const {
     return FBranches.size() > 1 || (FBranches.size() == 1 && FBranches[0]->Count() > 0);
 }
 
-int32_t TParserRule::MatchOldestIndex(const TParserResults& results, std::string_view) const {
-    return FGrammar->MatchGrammarRule(results.TokenCount() - 1, *this, results);
+int32_t TParserRule::MatchOldestIndex(const TParserResults& results, std::string_view text) const {
+    const int32_t newest = results.TokenCount() - 1;
+    if (newest < 0) return -1;
+    const TResultsTokenSource tokens(results, text);
+    if (!MayStartWith(tokens.TokenTypeAt(newest), tokens.TokenTextAt(newest))) return -1;
+    return FGrammar->MatchGrammarRule(newest, *this, tokens);
+}
+
+bool TParserRule::MayStartWith(int32_t tokenType, std::string_view tokenText) const {
+    if (FFirstAny) return true;
+    if (tokenType >= 0 && tokenType < 64 && ((FFirstTypes >> tokenType) & 1)) return true;
+    if (tokenText.empty()) return false;
+    const auto c = static_cast<uint8_t>(UpperChar(tokenText[0]));
+    return ((FFirstChars[c >> 6] >> (c & 63)) & 1) != 0;
 }
 
 // ---- compiling ----
@@ -140,6 +152,85 @@ public:
                         item->FRule = grammar.FindRule(item->FText);
                 }
             }
+    }
+
+    // The first-token sets and the empty-match flags of all rules and groups: a least fixed
+    // point, since rules refer to each other. A backward match takes its first token with
+    // the last item of a branch, or with an earlier one when every item after it may take
+    // nothing; an empty branch never matches and an unresolved name ends the match.
+    static void ComputeFirstSets(const std::vector<std::unique_ptr<TParserRule>>& named) {
+        std::vector<TParserRule*> all;
+        auto collect = [&all](auto& self, TParserRule& rule) -> void {
+            all.push_back(&rule);
+            for (const auto& branch : rule.FBranches)
+                for (const auto& item : branch->FItems)
+                    if (item->FOwnedRule) self(self, *item->FOwnedRule);
+        };
+        for (const auto& rule : named) collect(collect, *rule);
+        for (TParserRule* r : all) {
+            r->FFirstAny = r->FNullable = false;
+            r->FFirstTypes = 0;
+            for (uint64_t& w : r->FFirstChars) w = 0;
+        }
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (TParserRule* r : all) {
+                bool any = r->FFirstAny, nullable = r->FNullable;
+                uint64_t types = r->FFirstTypes;
+                uint64_t chars[4] = {r->FFirstChars[0], r->FFirstChars[1], r->FFirstChars[2],
+                                     r->FFirstChars[3]};
+                auto addChar = [&chars](char ch) {
+                    const auto c = static_cast<uint8_t>(UpperChar(ch));
+                    chars[c >> 6] |= uint64_t{1} << (c & 63);
+                };
+                for (const auto& branch : r->FBranches) {
+                    bool allNullable = !branch->FItems.empty();
+                    for (auto it = branch->FItems.rbegin(); it != branch->FItems.rend(); ++it) {
+                        const TParserRuleItem& item = **it;
+                        bool itemNullable = item.FMinCount <= 0;
+                        switch (item.FKind) {
+                        case ikText:
+                        case ikTextNoCase:
+                            if (item.FText.empty())
+                                any = true;
+                            else
+                                addChar(item.FText[0]);
+                            break;
+                        case ikTokenType:
+                            if (item.FTokenTypeIndex == 0 || item.FTokenTypeIndex >= 64)
+                                any = true;
+                            else if (item.FTokenTypeIndex > 0)
+                                types |= uint64_t{1} << item.FTokenTypeIndex;
+                            break;
+                        case ikRule:
+                            if (const TParserRule* sub = item.FRule) {
+                                any = any || sub->FFirstAny;
+                                types |= sub->FFirstTypes;
+                                for (int w = 0; w < 4; ++w) chars[w] |= sub->FFirstChars[w];
+                                itemNullable = itemNullable || sub->FNullable;
+                            } else {
+                                itemNullable = false; // the match ends here
+                            }
+                            break;
+                        }
+                        if (!itemNullable) {
+                            allNullable = false;
+                            break;
+                        }
+                    }
+                    nullable = nullable || allNullable;
+                }
+                if (any != r->FFirstAny || nullable != r->FNullable || types != r->FFirstTypes ||
+                    chars[0] != r->FFirstChars[0] || chars[1] != r->FFirstChars[1] ||
+                    chars[2] != r->FFirstChars[2] || chars[3] != r->FFirstChars[3]) {
+                    changed = true;
+                    r->FFirstAny = any;
+                    r->FNullable = nullable;
+                    r->FFirstTypes = types;
+                    for (int w = 0; w < 4; ++w) r->FFirstChars[w] = chars[w];
+                }
+            }
+        }
     }
 
 private:
@@ -255,6 +346,7 @@ void TGrammaAnalyzer::CompileGrammar(const std::vector<std::string>& tokenTypeNa
         FRules.push_back(std::move(rule));
     }
     for (const auto& rule : FRules) TGrammaCompiler::Link(*rule, *this, tokenTypeNames);
+    TGrammaCompiler::ComputeFirstSets(FRules);
     FRoot = FindRule("Root");
     FSkip = FindRule("Skip");
 }
@@ -391,7 +483,7 @@ int32_t TGrammaAnalyzer::MatchGrammarRule(int32_t startIndex, const TParserRule&
 
 int32_t TGrammaAnalyzer::MatchGrammarRule(int32_t startIndex, const TParserRule& rule,
                                           const TParserResults& results) const {
-    return MatchGrammarRule(startIndex, rule, TResultsTokenSource(results));
+    return MatchGrammarRule(startIndex, rule, TResultsTokenSource(results, results.Text()));
 }
 
 } // namespace kalvet
