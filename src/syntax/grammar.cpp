@@ -231,7 +231,43 @@ public:
                 }
             }
         }
+        for (TParserRule* r : all) r->FMissEntries = -2; // not computed yet
+        for (TParserRule* r : all) ComputeMiss(*r);
     }
+
+    // The plain failure of a match at a token outside the rule's first-token set: every
+    // branch tries its items from the last while they may take nothing, and each rule item
+    // met is entered and fails the same way. Entries saturate above the matcher's bound.
+    static void ComputeMiss(TParserRule& rule) {
+        if (rule.FMissEntries != -2) return;
+        rule.FMissEntries = -3; // being computed: meeting it again is a circular match
+        int64_t entries = 1;
+        int32_t depth = 1;
+        bool plain = !rule.FNullable;
+        for (const auto& branch : rule.FBranches) {
+            for (auto it = branch->FItems.rbegin(); plain && it != branch->FItems.rend(); ++it) {
+                const TParserRuleItem& item = **it;
+                if (item.FKind == ikRule) {
+                    TParserRule* sub = item.FRule;
+                    if (!sub || sub->FNullable) {
+                        plain = false;
+                        break;
+                    }
+                    ComputeMiss(*sub);
+                    if (sub->FMissEntries < 0) {
+                        plain = false;
+                        break;
+                    }
+                    entries = std::min<int64_t>(entries + sub->FMissEntries, kMissEntriesCap);
+                    depth = std::max(depth, sub->FMissDepth + 1);
+                }
+                if (item.FMinCount > 0) break;
+            }
+        }
+        rule.FMissEntries = plain ? int32_t(entries) : -1;
+        rule.FMissDepth = depth;
+    }
+    static constexpr int64_t kMissEntriesCap = 1 << 30;
 
 private:
     [[nodiscard]] int32_t TypeAt(size_t pos) const {
@@ -389,6 +425,16 @@ private:
     bool MatchRule(const TParserRule& rule, int32_t& oldest) {
         if (++FEntries > kMaxRuleEntries || FActive.size() >= kMaxMatchDepth) {
             FAborted = true;
+            return false;
+        }
+        // A token no match of the rule can begin with: the walk would only fail, so count
+        // its rule entries and fail at once, unless the walk would reach a bound (then it
+        // runs, and gives up where it reaches it).
+        if (rule.MissEntries() >= 0 && FIndex >= 0 && FIndex < FCount &&
+            int64_t(FEntries) - 1 + rule.MissEntries() <= kMaxRuleEntries &&
+            FActive.size() + size_t(rule.MissDepth()) <= kMaxMatchDepth &&
+            !rule.MayStartWith(FTokens.TokenTypeAt(FIndex), FTokens.TokenTextAt(FIndex))) {
+            FEntries += rule.MissEntries() - 1;
             return false;
         }
         // "Circular stack": the rule is already being matched at this token.

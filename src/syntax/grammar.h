@@ -126,6 +126,8 @@ public:
     // False when no match can begin with a token of this type and text (a match takes the
     // newest token first), so that most tokens cost one test instead of a backward walk.
     [[nodiscard]] bool MayStartWith(int32_t tokenType, std::string_view tokenText) const;
+    [[nodiscard]] int32_t MissEntries() const { return FMissEntries; }
+    [[nodiscard]] int32_t MissDepth() const { return FMissDepth; }
 
 private:
     friend class TGrammaCompiler;
@@ -136,6 +138,12 @@ private:
     uint64_t FFirstChars[4] = {0, 0, 0, 0};
     // Whether a match may take no token at all.
     bool FNullable = false;
+    // A match that begins at a token outside the first-token set fails after entering rules
+    // this often, nested this deep, without touching anything else; -1 when such a failure
+    // is not that plain (it meets a rule that may take nothing, a name that is not
+    // resolved, or a rule it is already in).
+    int32_t FMissEntries = -1;
+    int32_t FMissDepth = 0;
     const TGrammaAnalyzer* FGrammar;
     std::string FName;
     int32_t FIndex = 0;
