@@ -36,7 +36,7 @@ public:
         return FResults.TokenTypeAt(index);
     }
     [[nodiscard]] std::string_view TokenTextAt(int32_t index) const override {
-        const TSyntToken& t = FResults.Tokens(index);
+        const TTokenRecord& t = FResults.TokenList().Items(index);
         if (t.StartPos < 0 || t.EndPos > static_cast<int32_t>(FText.size())) return {};
         return FText.substr(size_t(t.StartPos), size_t(t.EndPos - t.StartPos));
     }
