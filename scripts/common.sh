@@ -5,7 +5,7 @@ KALVET_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 KALVET_BUILD=${KALVET_BUILD:-$KALVET_ROOT/build}
 KALVET_PACKAGES=(cmake ninja-build g++ ccache pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   libpcre2-dev qt6-base-dev qt6-qpa-plugins qt6-translations-l10n tango-icon-theme
-  fonts-liberation2)
+  fonts-liberation2 libqscintilla2-qt6-dev)
 
 kalvet_install_missing() {
     local missing=() pkg
