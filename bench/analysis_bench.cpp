@@ -1,4 +1,4 @@
-// Analysis speed and memory: AnalyzeAll on real HTML and INI text, the latency of one
+// Analysis speed and memory: AnalyzeAll on real C++, HTML, INI and Pascal text, the latency of one
 // typed character until the next lines' styles are final, re-analysis in idle slices,
 // and bytes per token and per range. Corpus: KALVET_CORPUS (default /tmp/corpus), made by
 // scripts/bench_corpus.sh.
@@ -35,6 +35,10 @@ struct Corpus {
 };
 const Corpus kHtml{"html_10mb.html", 14};
 const Corpus kIni{"ini_5mb.ini", 11};
+const Corpus kCpp{"cpp_10mb.cpp", 5};       // "C++"
+const Corpus kCppScript{"cpp_10mb.cpp", 1}; // "C++ Script", the lexer of .cpp by extension
+const Corpus kPascal{"pascal_2mb.pas", 4};
+const Corpus kCpp100{"cpp_100mb.cpp", 5};
 
 bool Load(benchmark::State& state, const Corpus& c, TSyntMemoStrings& lines) {
     try {
@@ -147,10 +151,10 @@ void BM_EditLatency(benchmark::State& state, const Corpus* c) {
     state.counters["scan_us"] = scanMicros / double(state.iterations());
 }
 
-// Memory: resident growth of a child process that analyses the file.
+// Memory: a child process loads the file and analyses it; peak_MiB is its highest resident
+// size (text, line index, tokens, ranges and the program itself), growth_MB what loading
+// and analysing added to it.
 void BM_Memory(benchmark::State& state, const Corpus* c) {
-    TSyntMemoStrings lines;
-    if (!Load(state, *c, lines)) return;
     for (auto _ : state) {
         int pipefd[2];
         if (::pipe(pipefd) != 0) return;
@@ -158,23 +162,36 @@ void BM_Memory(benchmark::State& state, const Corpus* c) {
         if (pid == 0) {
             struct rusage before {};
             ::getrusage(RUSAGE_SELF, &before);
-            TClientSyntAnalyzer an(
-                Library().Lexers(c->lexer), [&] { return &lines; }, nullptr, nullptr);
-            an.AnalyzeAll();
-            struct rusage after {};
-            ::getrusage(RUSAGE_SELF, &after);
-            const int64_t values[3] = {int64_t(after.ru_maxrss - before.ru_maxrss) * 1024,
-                                       an.TokenCount(), an.RangeCount()};
+            int64_t values[4] = {};
+            try {
+                TSyntMemoStrings lines;
+                lines.LoadFromFile(CorpusFile(c->file));
+                TClientSyntAnalyzer an(
+                    Library().Lexers(c->lexer), [&] { return &lines; }, nullptr, nullptr);
+                an.AnalyzeAll();
+                struct rusage after {};
+                ::getrusage(RUSAGE_SELF, &after);
+                values[0] = int64_t(after.ru_maxrss - before.ru_maxrss) * 1024;
+                values[1] = an.TokenCount();
+                values[2] = an.RangeCount();
+                values[3] = int64_t(after.ru_maxrss) * 1024;
+            } catch (const std::exception&) {
+            }
             (void)!::write(pipefd[1], values, sizeof values);
             ::_exit(0);
         }
         ::close(pipefd[1]);
-        int64_t values[3] = {};
+        int64_t values[4] = {};
         (void)!::read(pipefd[0], values, sizeof values);
         ::close(pipefd[0]);
         ::waitpid(pid, nullptr, 0);
+        if (values[1] == 0) {
+            state.SkipWithError("corpus missing (scripts/bench_corpus.sh)");
+            break;
+        }
         state.counters["growth_MB"] = double(values[0]) / 1e6;
-        state.counters["bytes_per_token"] = double(sizeof(TSyntToken));
+        state.counters["peak_MiB"] = double(values[3]) / 1048576.0;
+        state.counters["bytes_per_token"] = double(sizeof(TTokenRecord));
         state.counters["bytes_per_range_record"] = double(sizeof(TTextRange));
         state.counters["growth_per_token"] = values[1] ? double(values[0]) / double(values[1]) : 0;
         state.counters["tokens"] = double(values[1]);
@@ -211,11 +228,17 @@ void BM_DeepNesting(benchmark::State& state) {
 BENCHMARK(BM_DeepNesting)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_AnalyzeAll, html_10mb, &kHtml)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK_CAPTURE(BM_AnalyzeAll, ini_5mb, &kIni)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK_CAPTURE(BM_AnalyzeAll, cpp_10mb, &kCpp)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK_CAPTURE(BM_AnalyzeAll, cpp_10mb_script, &kCppScript)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3);
+BENCHMARK_CAPTURE(BM_AnalyzeAll, pascal_2mb, &kPascal)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK_CAPTURE(BM_AnalyzeInIdleSlices, html_10mb, &kHtml)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3);
 BENCHMARK_CAPTURE(BM_EditLatency, html_10mb, &kHtml)->Unit(benchmark::kMicrosecond)->Iterations(20);
 BENCHMARK_CAPTURE(BM_Memory, html_10mb, &kHtml)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Memory, cpp_100mb, &kCpp100)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

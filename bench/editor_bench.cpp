@@ -62,14 +62,15 @@ void BM_TypingAtEndOfMillionLines(benchmark::State& state) {
 }
 BENCHMARK(BM_TypingAtEndOfMillionLines)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Ten thousand insertions spread over a 100,000-line text inside one update form one
-// group; making them is the baseline for undoing them.
+// Ten thousand insertions spread over a 4 MB text inside one update form one group; making
+// them is the baseline for undoing them (and for redoing them as one group).
 void BM_UndoTenThousandRecordGroup(benchmark::State& state) {
-    const std::string text = CppLines(100'000);
+    const std::string text = CppLines(125'000);
     for (auto _ : state) {
         state.PauseTiming();
         TSyntaxMemo memo;
         memo.SetUndoLimit(0);
+        memo.SetOptions(memo.Options() | OptionBit(soGroupRedo));
         memo.Lines().SetText(text);
         const int32_t lines = memo.Lines().Count();
         const auto t0 = Clock::now();
@@ -79,12 +80,20 @@ void BM_UndoTenThousandRecordGroup(benchmark::State& state) {
             memo.InsertText("x");
         }
         memo.EndUpdate();
+        const std::string made(memo.Lines().Text());
         const auto t1 = Clock::now();
         state.ResumeTiming();
         memo.Undo();
         state.PauseTiming();
         const auto t2 = Clock::now();
         if (memo.Lines().Text() != text) state.SkipWithError("undo did not restore the text");
+        const auto t3 = Clock::now();
+        memo.Redo();
+        const auto t4 = Clock::now();
+        if (memo.Lines().Text() != made) state.SkipWithError("redo did not repeat the edits");
+        ;
+        state.counters["redo_ms"] = std::chrono::duration<double, std::milli>(t4 - t3).count();
+        state.counters["text_MB"] = double(text.size()) / 1e6;
         state.counters["make_ms"] = std::chrono::duration<double, std::milli>(t1 - t0).count();
         state.counters["undo_ms"] = std::chrono::duration<double, std::milli>(t2 - t1).count();
         state.counters["ratio"] = state.counters["undo_ms"] / state.counters["make_ms"];

@@ -51,8 +51,22 @@ public:
     // needed and lets compile errors through. A match that runs out of its work budget is no
     // match (see BudgetExhausted). A Pos outside 1 .. Length+1 never matches.
     bool Match(std::string_view text, int32_t& pos);
-    // Length of the match at Pos; 0 for no match (and for an empty match).
-    [[nodiscard]] int32_t MatchLength(std::string_view text, int32_t pos);
+    // Length of the match at Pos; 0 for no match (and for an empty match). Inline for the
+    // common case of scanning: a compiled expression that cannot begin with the character
+    // at Pos costs one table lookup.
+    [[nodiscard]] int32_t MatchLength(std::string_view text, int32_t pos) {
+        if (state_ == State::Compiled && capturesClean_ && pos >= 1 &&
+            int64_t(pos) <= int64_t(text.size()) + 1 &&
+            program_.rootReject.HasAt(int64_t(pos) <= int64_t(text.size())
+                                          ? int(static_cast<uint8_t>(text[size_t(pos - 1)]))
+                                          : -1)) {
+            exhausted_ = false;
+            lastVisits_ = 0;
+            return 0;
+        }
+        int32_t p = pos;
+        return Match(text, p) ? p - pos : 0;
+    }
 
     // Groups of the compiled expression, the whole expression (group 0) included; 1 before
     // compiling.
@@ -102,6 +116,9 @@ private:
     int64_t lastVisits_ = 0;
     int32_t depth_ = 0; // MatchFrom calls open
     bool exhausted_ = false;
+    // Every capture is -1: nothing matched since the compile or the last reset, so a
+    // match that fails before its first group needs no reset.
+    bool capturesClean_ = true;
 };
 
 } // namespace kalvet

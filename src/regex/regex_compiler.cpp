@@ -623,6 +623,7 @@ void TecRegExpr::Discard() {
     state_ = State::NotCompiled;
     error_.clear();
     program_ = regex_detail::Program{};
+    capturesClean_ = true;
 }
 
 void TecRegExpr::SetExpression(std::string_view expression) {

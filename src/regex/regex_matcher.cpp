@@ -22,13 +22,17 @@ int AsciiUpper(uint8_t c) {
 
 bool TecRegExpr::Match(std::string_view text, int32_t& pos) {
     EnsureCompiled();
-    for (Group& g : program_.groups) g.matchStart = g.matchEnd = -1;
+    if (!capturesClean_) {
+        for (Group& g : program_.groups) g.matchStart = g.matchEnd = -1;
+        capturesClean_ = true;
+    }
     exhausted_ = false;
     lastVisits_ = 0;
     if (pos < 1 || int64_t(pos) > int64_t(text.size()) + 1) return false;
     text_ = reinterpret_cast<const uint8_t*>(text.data());
     length_ = int32_t(text.size());
     if (program_.rootReject.HasAt(CharAt(pos))) return false;
+    capturesClean_ = false;
 
     const int64_t budget = MatchBudget(text.size());
     budgetLeft_ = budget;
@@ -38,11 +42,6 @@ bool TecRegExpr::Match(std::string_view text, int32_t& pos) {
     if (!matched || exhausted_) return false;
     pos = p;
     return true;
-}
-
-int32_t TecRegExpr::MatchLength(std::string_view text, int32_t pos) {
-    int32_t p = pos;
-    return Match(text, p) ? p - pos : 0;
 }
 
 // One repetition of group g: its alternatives in order, the first that matches wins.

@@ -29,6 +29,14 @@ struct TSyntToken {
     [[nodiscard]] TSyntaxFormat* Style() const { return Rule ? Rule->Style() : nullptr; }
 };
 
+// A token as the results keep it: Kind names its rule and type in the results' table of
+// the (rule, type) pairs met, which a text has few of, so that a token takes 12 bytes.
+struct TTokenRecord {
+    int32_t StartPos = 0;
+    int32_t EndPos = 0;
+    uint32_t Kind = 0;
+};
+
 // A region of the text handed to another lexer. EndPos and CondEndPos are -1 while open.
 struct TSubLexerRange {
     int32_t CondStartPos = 0; // where the start expression matched
@@ -152,11 +160,17 @@ public:
 
     // Tokens.
     [[nodiscard]] int32_t TokenCount() const { return FTokens.Count(); }
-    [[nodiscard]] const TSyntToken& Tokens(int32_t index) const { return FTokens.Items(index); }
-    [[nodiscard]] TSyntToken& Tokens(int32_t index) { return FTokens.Items(index); }
-    [[nodiscard]] int32_t TokenTypeAt(int32_t index) const { return Tokens(index).TokenType; }
+    [[nodiscard]] TSyntToken Tokens(int32_t index) const { return TokenOf(FTokens.Items(index)); }
+    [[nodiscard]] int32_t TokenTypeAt(int32_t index) const {
+        return FKinds[FTokens.Items(index).Kind].Type;
+    }
     [[nodiscard]] std::string_view TokenTextAt(int32_t index) const;
-    [[nodiscard]] const TBlockRangeList<TSyntToken>& TokenList() const { return FTokens; }
+    [[nodiscard]] const TBlockRangeList<TTokenRecord>& TokenList() const { return FTokens; }
+    // The token a record of these results (current or cut off) stands for.
+    [[nodiscard]] TSyntToken TokenOf(const TTokenRecord& r) const {
+        const TTokenKind& k = FKinds[r.Kind];
+        return {r.StartPos, r.EndPos, k.Type, k.Rule};
+    }
     // The token containing the offset, or -1.
     [[nodiscard]] int32_t TokenIndexAt(int32_t offset) const { return FTokens.IndexAt(offset); }
     [[nodiscard]] const std::vector<TSubLexerRange>& SubLexerRanges() const {
@@ -221,7 +235,7 @@ protected:
     void CutRangesBack(int32_t K);
     void SetLastScanPos(int32_t p) { FLastScanPos = p; }
     std::vector<TSubLexerRange>& SubLexerRangesRef() { return FSubLexerRanges; }
-    TBlockRangeList<TSyntToken>& TokenListRef() { return FTokens; }
+    TBlockRangeList<TTokenRecord>& TokenListRef() { return FTokens; }
     IMemoAnalysisClient* AnalysisOwner() const { return FOwner; }
     void SetFinishedFlag(bool value) { FFinished = value; }
 
@@ -242,7 +256,24 @@ private:
     IMemoAnalysisClient* FOwner;
     bool FFinished = false;
     std::vector<TSubLexerRange> FSubLexerRanges;
-    TBlockRangeList<TSyntToken> FTokens;
+    TBlockRangeList<TTokenRecord> FTokens;
+    // The (rule, type) pairs of tokens, named by their index; pairs are only added, so a
+    // record cut off into the old tokens keeps its meaning.
+    struct TTokenKind {
+        TRuleCollectionItem* Rule;
+        int32_t Type;
+    };
+    std::vector<TTokenKind> FKinds;
+    // Index of a pair, through a small table keyed by the rule's address that answers
+    // nearly every lookup, then a walk of FKinds.
+    uint32_t KindOf(TRuleCollectionItem* rule, int32_t type);
+    struct TKindSlot {
+        TRuleCollectionItem* Rule = nullptr;
+        int32_t Type = 0;
+        uint32_t Kind = 0;
+    };
+    static constexpr size_t kKindSlots = 256;
+    std::vector<TKindSlot> FKindSlots = std::vector<TKindSlot>(kKindSlots);
     int32_t FLastScanPos = 0;
 
     // Range records in the order of making; a handle is the index here. Ranges made at
@@ -264,8 +295,7 @@ private:
     struct TTokenMark {
         int32_t MadeAt;
         int32_t Index;
-        int32_t OldType;
-        TRuleCollectionItem* OldRule;
+        uint32_t OldKind;
     };
     std::vector<TTokenMark> FMarks;
 };
@@ -313,7 +343,7 @@ public:
         return FLineBreakRanges;
     }
     [[nodiscard]] const std::vector<int32_t>& ActiveRanges() const { return FActiveRanges; }
-    [[nodiscard]] const TBlockRangeList<TSyntToken>& OldTokens() const { return FOldTokens; }
+    [[nodiscard]] const TBlockRangeList<TTokenRecord>& OldTokens() const { return FOldTokens; }
     [[nodiscard]] const TChangeFixer& ChangeFixer() const { return FFixer; }
 
     // Caret-dependent highlight; true when ActiveRanges changed.
@@ -345,7 +375,7 @@ private:
     std::unique_ptr<TTimer> FUpdateTimer;   // 1000 ms: deferred UpdateRanges when slow
     bool FBusy = false;
     bool FSlow = false;
-    TBlockRangeList<TSyntToken> FOldTokens;
+    TBlockRangeList<TTokenRecord> FOldTokens;
     TChangeFixer FFixer;
     TRangeCollection<TStyledRange> FStyled;
     TRangeCollection<TDynoRange> FDyno;

@@ -113,7 +113,7 @@ void TClientSyntAnalyzer::CutBack(int32_t offset) {
             r.EndPos = r.CondEndPos = -1;
         }
     }
-    TBlockRangeList<TSyntToken>& tokens = TokenListRef();
+    TBlockRangeList<TTokenRecord>& tokens = TokenListRef();
     if (FOldTokens.Count() == 0)
         tokens.ClearFromPos(C, &FOldTokens);
     else
@@ -222,9 +222,9 @@ void TClientSyntAnalyzer::UpdateRanges() {
         const TTextRange& range = Range(h);
         const TTagBlockCondition* rule = range.Rule;
         if (!rule || range.StartIdx < 0 || range.StartIdx >= n) continue;
-        const TSyntToken& S = Tokens(range.StartIdx);
+        const TTokenRecord& S = TokenList().Items(range.StartIdx);
         const bool hasEnd = range.EndIdx >= 0 && range.EndIdx < n;
-        const TSyntToken* E = hasEnd ? &Tokens(range.EndIdx) : nullptr;
+        const TTokenRecord* E = hasEnd ? &TokenList().Items(range.EndIdx) : nullptr;
         if (rule->DrawStaple() && E) FStaples.Add({S.StartPos, E->EndPos, -1});
         if (E && !rule->NotCollapsed()) FCollapsible.Add({S.StartPos, E->EndPos, h});
         TSyntaxFormat* style = rule->Style();
@@ -311,10 +311,10 @@ bool TClientSyntAnalyzer::SetCaretPos(int32_t offset, bool beyondLineEnd) {
 
 int32_t TClientSyntAnalyzer::GetTokenStyles(int32_t offset, std::vector<TStyleEntry>& list) {
     AnalyzeToBounded(offset);
-    const TBlockRangeList<TSyntToken>& tokens = TokenList();
+    const TBlockRangeList<TTokenRecord>& tokens = TokenList();
     const int32_t i = tokens.IndexAtOrAfter(offset);
     if (i != -1) {
-        const TSyntToken& t = tokens.Items(i);
+        const TSyntToken t = TokenOf(tokens.Items(i));
         if (t.StartPos > offset) return t.StartPos;
         if (TSyntaxFormat* style = t.Style()) list.push_back({t.StartPos, t.EndPos, style, 0});
         return t.EndPos;
@@ -323,7 +323,7 @@ int32_t TClientSyntAnalyzer::GetTokenStyles(int32_t offset, std::vector<TStyleEn
     const int32_t O = FFixer.CurToOld(offset);
     const int32_t j = FOldTokens.IndexAtOrAfter(O);
     if (j == -1) return -1;
-    const TSyntToken& t = FOldTokens.Items(j);
+    const TSyntToken t = TokenOf(FOldTokens.Items(j));
     if (t.StartPos > O) return FFixer.OldToCur(t.StartPos);
     const int32_t end = FFixer.OldToCur(t.EndPos);
     if (TSyntaxFormat* style = t.Style())

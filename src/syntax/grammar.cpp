@@ -35,8 +35,20 @@ bool TParserRule::IsValid() const {
     return FBranches.size() > 1 || (FBranches.size() == 1 && FBranches[0]->Count() > 0);
 }
 
-int32_t TParserRule::MatchOldestIndex(const TParserResults& results, std::string_view) const {
-    return FGrammar->MatchGrammarRule(results.TokenCount() - 1, *this, results);
+int32_t TParserRule::MatchOldestIndex(const TParserResults& results, std::string_view text) const {
+    const int32_t newest = results.TokenCount() - 1;
+    if (newest < 0) return -1;
+    const TResultsTokenSource tokens(results, text);
+    if (!MayStartWith(tokens.TokenTypeAt(newest), tokens.TokenTextAt(newest))) return -1;
+    return FGrammar->MatchGrammarRule(newest, *this, tokens);
+}
+
+bool TParserRule::MayStartWith(int32_t tokenType, std::string_view tokenText) const {
+    if (FFirstAny) return true;
+    if (tokenType >= 0 && tokenType < 64 && ((FFirstTypes >> tokenType) & 1)) return true;
+    if (tokenText.empty()) return false;
+    const auto c = static_cast<uint8_t>(UpperChar(tokenText[0]));
+    return ((FFirstChars[c >> 6] >> (c & 63)) & 1) != 0;
 }
 
 // ---- compiling ----
@@ -141,6 +153,121 @@ public:
                 }
             }
     }
+
+    // The first-token sets and the empty-match flags of all rules and groups: a least fixed
+    // point, since rules refer to each other. A backward match takes its first token with
+    // the last item of a branch, or with an earlier one when every item after it may take
+    // nothing; an empty branch never matches and an unresolved name ends the match.
+    static void ComputeFirstSets(const std::vector<std::unique_ptr<TParserRule>>& named) {
+        std::vector<TParserRule*> all;
+        auto collect = [&all](auto& self, TParserRule& rule) -> void {
+            all.push_back(&rule);
+            for (const auto& branch : rule.FBranches)
+                for (const auto& item : branch->FItems)
+                    if (item->FOwnedRule) self(self, *item->FOwnedRule);
+        };
+        for (const auto& rule : named) collect(collect, *rule);
+        for (TParserRule* r : all) {
+            r->FFirstAny = r->FNullable = false;
+            r->FFirstTypes = 0;
+            for (uint64_t& w : r->FFirstChars) w = 0;
+        }
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (TParserRule* r : all) {
+                bool any = r->FFirstAny, nullable = r->FNullable;
+                uint64_t types = r->FFirstTypes;
+                uint64_t chars[4] = {r->FFirstChars[0], r->FFirstChars[1], r->FFirstChars[2],
+                                     r->FFirstChars[3]};
+                auto addChar = [&chars](char ch) {
+                    const auto c = static_cast<uint8_t>(UpperChar(ch));
+                    chars[c >> 6] |= uint64_t{1} << (c & 63);
+                };
+                for (const auto& branch : r->FBranches) {
+                    bool allNullable = !branch->FItems.empty();
+                    for (auto it = branch->FItems.rbegin(); it != branch->FItems.rend(); ++it) {
+                        const TParserRuleItem& item = **it;
+                        bool itemNullable = item.FMinCount <= 0;
+                        switch (item.FKind) {
+                        case ikText:
+                        case ikTextNoCase:
+                            if (item.FText.empty())
+                                any = true;
+                            else
+                                addChar(item.FText[0]);
+                            break;
+                        case ikTokenType:
+                            if (item.FTokenTypeIndex == 0 || item.FTokenTypeIndex >= 64)
+                                any = true;
+                            else if (item.FTokenTypeIndex > 0)
+                                types |= uint64_t{1} << item.FTokenTypeIndex;
+                            break;
+                        case ikRule:
+                            if (const TParserRule* sub = item.FRule) {
+                                any = any || sub->FFirstAny;
+                                types |= sub->FFirstTypes;
+                                for (int w = 0; w < 4; ++w) chars[w] |= sub->FFirstChars[w];
+                                itemNullable = itemNullable || sub->FNullable;
+                            } else {
+                                itemNullable = false; // the match ends here
+                            }
+                            break;
+                        }
+                        if (!itemNullable) {
+                            allNullable = false;
+                            break;
+                        }
+                    }
+                    nullable = nullable || allNullable;
+                }
+                if (any != r->FFirstAny || nullable != r->FNullable || types != r->FFirstTypes ||
+                    chars[0] != r->FFirstChars[0] || chars[1] != r->FFirstChars[1] ||
+                    chars[2] != r->FFirstChars[2] || chars[3] != r->FFirstChars[3]) {
+                    changed = true;
+                    r->FFirstAny = any;
+                    r->FNullable = nullable;
+                    r->FFirstTypes = types;
+                    for (int w = 0; w < 4; ++w) r->FFirstChars[w] = chars[w];
+                }
+            }
+        }
+        for (TParserRule* r : all) r->FMissEntries = -2; // not computed yet
+        for (TParserRule* r : all) ComputeMiss(*r);
+    }
+
+    // The plain failure of a match at a token outside the rule's first-token set: every
+    // branch tries its items from the last while they may take nothing, and each rule item
+    // met is entered and fails the same way. Entries saturate above the matcher's bound.
+    static void ComputeMiss(TParserRule& rule) {
+        if (rule.FMissEntries != -2) return;
+        rule.FMissEntries = -3; // being computed: meeting it again is a circular match
+        int64_t entries = 1;
+        int32_t depth = 1;
+        bool plain = !rule.FNullable;
+        for (const auto& branch : rule.FBranches) {
+            for (auto it = branch->FItems.rbegin(); plain && it != branch->FItems.rend(); ++it) {
+                const TParserRuleItem& item = **it;
+                if (item.FKind == ikRule) {
+                    TParserRule* sub = item.FRule;
+                    if (!sub || sub->FNullable) {
+                        plain = false;
+                        break;
+                    }
+                    ComputeMiss(*sub);
+                    if (sub->FMissEntries < 0) {
+                        plain = false;
+                        break;
+                    }
+                    entries = std::min<int64_t>(entries + sub->FMissEntries, kMissEntriesCap);
+                    depth = std::max(depth, sub->FMissDepth + 1);
+                }
+                if (item.FMinCount > 0) break;
+            }
+        }
+        rule.FMissEntries = plain ? int32_t(entries) : -1;
+        rule.FMissDepth = depth;
+    }
+    static constexpr int64_t kMissEntriesCap = 1 << 30;
 
 private:
     [[nodiscard]] int32_t TypeAt(size_t pos) const {
@@ -255,6 +382,7 @@ void TGrammaAnalyzer::CompileGrammar(const std::vector<std::string>& tokenTypeNa
         FRules.push_back(std::move(rule));
     }
     for (const auto& rule : FRules) TGrammaCompiler::Link(*rule, *this, tokenTypeNames);
+    TGrammaCompiler::ComputeFirstSets(FRules);
     FRoot = FindRule("Root");
     FSkip = FindRule("Skip");
 }
@@ -297,6 +425,16 @@ private:
     bool MatchRule(const TParserRule& rule, int32_t& oldest) {
         if (++FEntries > kMaxRuleEntries || FActive.size() >= kMaxMatchDepth) {
             FAborted = true;
+            return false;
+        }
+        // A token no match of the rule can begin with: the walk would only fail, so count
+        // its rule entries and fail at once, unless the walk would reach a bound (then it
+        // runs, and gives up where it reaches it).
+        if (rule.MissEntries() >= 0 && FIndex >= 0 && FIndex < FCount &&
+            int64_t(FEntries) - 1 + rule.MissEntries() <= kMaxRuleEntries &&
+            FActive.size() + size_t(rule.MissDepth()) <= kMaxMatchDepth &&
+            !rule.MayStartWith(FTokens.TokenTypeAt(FIndex), FTokens.TokenTextAt(FIndex))) {
+            FEntries += rule.MissEntries() - 1;
             return false;
         }
         // "Circular stack": the rule is already being matched at this token.
@@ -391,7 +529,7 @@ int32_t TGrammaAnalyzer::MatchGrammarRule(int32_t startIndex, const TParserRule&
 
 int32_t TGrammaAnalyzer::MatchGrammarRule(int32_t startIndex, const TParserRule& rule,
                                           const TParserResults& results) const {
-    return MatchGrammarRule(startIndex, rule, TResultsTokenSource(results));
+    return MatchGrammarRule(startIndex, rule, TResultsTokenSource(results, results.Text()));
 }
 
 } // namespace kalvet

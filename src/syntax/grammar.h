@@ -26,20 +26,24 @@ public:
     [[nodiscard]] virtual std::string_view TokenTextAt(int32_t index) const = 0;
 };
 
-// The tokens of analysis results as a token source.
+// The tokens of analysis results as a token source, over the text they were scanned from.
 class TResultsTokenSource final : public ITokenSource {
 public:
-    explicit TResultsTokenSource(const TParserResults& results) : FResults(results) {}
+    TResultsTokenSource(const TParserResults& results, std::string_view text)
+        : FResults(results), FText(text) {}
     [[nodiscard]] int32_t TokenCount() const override { return FResults.TokenCount(); }
     [[nodiscard]] int32_t TokenTypeAt(int32_t index) const override {
         return FResults.TokenTypeAt(index);
     }
     [[nodiscard]] std::string_view TokenTextAt(int32_t index) const override {
-        return FResults.TokenTextAt(index);
+        const TTokenRecord& t = FResults.TokenList().Items(index);
+        if (t.StartPos < 0 || t.EndPos > static_cast<int32_t>(FText.size())) return {};
+        return FText.substr(size_t(t.StartPos), size_t(t.EndPos - t.StartPos));
     }
 
 private:
     const TParserResults& FResults;
+    std::string_view FText;
 };
 
 // Kinds of a rule item.
@@ -119,9 +123,27 @@ public:
 
     [[nodiscard]] int32_t MatchOldestIndex(const TParserResults& results,
                                            std::string_view text) const override;
+    // False when no match can begin with a token of this type and text (a match takes the
+    // newest token first), so that most tokens cost one test instead of a backward walk.
+    [[nodiscard]] bool MayStartWith(int32_t tokenType, std::string_view tokenText) const;
+    [[nodiscard]] int32_t MissEntries() const { return FMissEntries; }
+    [[nodiscard]] int32_t MissDepth() const { return FMissDepth; }
 
 private:
     friend class TGrammaCompiler;
+    // The tokens a match may take first: any token, types below 64 by bit, and texts by
+    // their first character in upper case. Computed when the grammar is compiled.
+    bool FFirstAny = false;
+    uint64_t FFirstTypes = 0;
+    uint64_t FFirstChars[4] = {0, 0, 0, 0};
+    // Whether a match may take no token at all.
+    bool FNullable = false;
+    // A match that begins at a token outside the first-token set fails after entering rules
+    // this often, nested this deep, without touching anything else; -1 when such a failure
+    // is not that plain (it meets a rule that may take nothing, a name that is not
+    // resolved, or a rule it is already in).
+    int32_t FMissEntries = -1;
+    int32_t FMissDepth = 0;
     const TGrammaAnalyzer* FGrammar;
     std::string FName;
     int32_t FIndex = 0;

@@ -27,8 +27,18 @@ void TParserResults::LexerDestroyed() {
     if (FOwner) FOwner->AnalysisLexerDestroyed();
 }
 
+uint32_t TParserResults::KindOf(TRuleCollectionItem* rule, int32_t type) {
+    TKindSlot& slot = FKindSlots[(reinterpret_cast<uintptr_t>(rule) >> 4) % kKindSlots];
+    if (slot.Rule == rule && slot.Type == type && !FKinds.empty()) return slot.Kind;
+    uint32_t kind = 0;
+    while (kind < FKinds.size() && (FKinds[kind].Rule != rule || FKinds[kind].Type != type)) ++kind;
+    if (kind == FKinds.size()) FKinds.push_back({rule, type});
+    slot = {rule, type, kind};
+    return kind;
+}
+
 std::string_view TParserResults::TokenTextAt(int32_t index) const {
-    const TSyntToken& t = Tokens(index);
+    const TTokenRecord& t = FTokens.Items(index);
     const std::string_view text = Text();
     if (t.StartPos < 0 || t.EndPos > static_cast<int32_t>(text.size())) return {};
     return text.substr(size_t(t.StartPos), size_t(t.EndPos - t.StartPos));
@@ -194,7 +204,7 @@ bool TParserResults::NextToken(std::string_view text, int32_t& P) {
                 break;
             }
         }
-        FTokens.Append(token);
+        FTokens.Append({token.StartPos, token.EndPos, KindOf(token.Rule, token.TokenType)});
         try {
             FLexer->ApplyBlockRules(*this, text, current != FLexer);
             if (current != FLexer) current->ApplyBlockRules(*this, text, false);
@@ -243,7 +253,7 @@ bool ConditionMatches(const TSingleTagCondition& c, const TParserResults& result
         if (!M) return type == TTagConditionType::tcNotEqual;
     }
     if (c.TagList().empty()) return type != TTagConditionType::tcNotEqual;
-    const TSyntToken& t = results.Tokens(index);
+    const TTokenRecord& t = results.TokenList().Items(index);
     const std::string_view tokenText =
         text.substr(size_t(t.StartPos), size_t(t.EndPos - t.StartPos));
     if (type == TTagConditionType::tcMask) return c.MatchesMask(tokenText);
@@ -306,7 +316,7 @@ void TSyntAnalyzer::ApplyBlockRules(TParserResults& results, std::string_view te
                 (t0 == TTagConditionType::tcEqual || t0 == TTagConditionType::tcMask)) {
                 const int32_t i0 = N - 1 - CondOffset(rule);
                 if (i0 < 0) continue;
-                const auto bit = static_cast<uint32_t>(results.Tokens(i0).TokenType) % 32;
+                const auto bit = static_cast<uint32_t>(results.TokenTypeAt(i0)) % 32;
                 if (!((c0.TokenTypes() >> bit) & 1)) continue;
             }
         }
@@ -334,7 +344,7 @@ void TSyntAnalyzer::ApplyBlockRules(TParserResults& results, std::string_view te
                     TTextRange range;
                     range.Rule = &rule;
                     range.StartIdx = S;
-                    range.Key = results.Tokens(S).StartPos;
+                    range.Key = results.TokenList().Items(S).StartPos;
                     range.IdentIdx = I;
                     range.StartCondIdx = N - 1;
                     if (rule.NoEndRule()) {
@@ -439,12 +449,11 @@ void TParserResults::AddLineBreak(TTagBlockCondition& rule, int32_t tokenIndex) 
 }
 
 void TParserResults::MarkToken(int32_t index, TRuleCollectionItem& rule, int32_t tokenType) {
-    TSyntToken& t = Tokens(index);
+    TTokenRecord& t = FTokens.Items(index);
     // A mark of the newest token goes with the token itself.
     const int32_t madeAt = TokenCount() - 1;
-    if (index < madeAt) FMarks.push_back({madeAt, index, t.TokenType, t.Rule});
-    t.Rule = &rule;
-    if (tokenType >= 0) t.TokenType = tokenType;
+    if (index < madeAt) FMarks.push_back({madeAt, index, t.Kind});
+    t.Kind = KindOf(&rule, tokenType >= 0 ? tokenType : FKinds[t.Kind].Type);
 }
 
 void TParserResults::CutRangesBack(int32_t K) {
@@ -452,9 +461,7 @@ void TParserResults::CutRangesBack(int32_t K) {
     while (!FMarks.empty() && FMarks.back().MadeAt >= K) {
         const TTokenMark& m = FMarks.back();
         if (m.Index < K) {
-            TSyntToken& t = Tokens(m.Index);
-            t.TokenType = m.OldType;
-            t.Rule = m.OldRule;
+            FTokens.Items(m.Index).Kind = m.OldKind;
         }
         FMarks.pop_back();
     }

@@ -329,6 +329,14 @@ private:
                            std::vector<std::pair<int32_t, int32_t>>& pieces);
     // Replaces count characters at pos exactly, for undo and redo.
     void RestoreText(int32_t pos, int32_t count, const std::string& text);
+    // Replays history edits (each in the text the earlier ones left) with as few passes over
+    // the text as the order of their places allows.
+    struct THistoryEdit {
+        int32_t Pos;
+        int32_t Count;
+        const std::string* Text;
+    };
+    void ReplayText(const std::vector<THistoryEdit>& edits);
     // The command table (memo_commands.cpp): the entry of a command number, the selection
     // variants of a movement sharing the movement's entry; nullptr for an unknown number.
     struct TCommandEntry;

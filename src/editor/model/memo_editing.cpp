@@ -738,20 +738,133 @@ void TCustomSyntaxMemo::RestoreText(int32_t pos, int32_t count, const std::strin
     if (!text.empty()) lines.InsertAt(pos, text);
 }
 
+namespace {
+
+// Edits made one after another, gathered into one batch of the line store while each one
+// keeps clear of the text every earlier edit of the batch replaced (not even bordering on
+// it), so that it has one place in the text before the batch. The edits are kept in text
+// order in short blocks, with the length change of each block, so that finding the place
+// of an edit costs a walk over the blocks and one block, not over all edits.
+class TEditRun {
+public:
+    // pos and count in the text as the earlier edits of the run left it; false (and
+    // nothing added) when the edit touches or borders on text of an earlier edit.
+    bool TryAdd(int32_t pos, int32_t count, const std::string* text) {
+        const int64_t len = int64_t(text->size());
+        int64_t shift = 0; // length change of the edits before the place
+        size_t b = 0;
+        for (; b < FBlocks.size(); ++b) {
+            const TBlock& block = FBlocks[b];
+            const TItem& last = block.Items.back();
+            const int64_t lastEnd = int64_t(last.Pos) + last.Count + shift + block.Delta;
+            if (lastEnd >= pos) break;
+            shift += block.Delta;
+        }
+        size_t i = 0;
+        if (b < FBlocks.size()) {
+            const std::vector<TItem>& items = FBlocks[b].Items;
+            for (; i < items.size(); ++i) {
+                const TItem& it = items[i];
+                const int64_t start = it.Pos + shift;
+                const int64_t end = start + int64_t(it.Text->size());
+                if (end >= pos) {
+                    if (start <= int64_t(pos) + count) return false;
+                    break;
+                }
+                shift += int64_t(it.Text->size()) - it.Count;
+            }
+        } else if (!FBlocks.empty()) {
+            b = FBlocks.size() - 1;
+            i = FBlocks[b].Items.size();
+        } else {
+            FBlocks.emplace_back();
+        }
+        TBlock& block = FBlocks[b];
+        block.Items.insert(block.Items.begin() + std::ptrdiff_t(i),
+                           TItem{int32_t(pos - shift), count, text});
+        block.Delta += len - count;
+        if (block.Items.size() > kBlockSize) Split(b);
+        ++FCount;
+        return true;
+    }
+    [[nodiscard]] size_t Count() const { return FCount; }
+    // The edits in the text before the run, highest first, as the line store takes them.
+    [[nodiscard]] std::vector<TTextEdit> Edits() const {
+        std::vector<TTextEdit> edits;
+        edits.reserve(FCount);
+        for (auto b = FBlocks.rbegin(); b != FBlocks.rend(); ++b)
+            for (auto it = b->Items.rbegin(); it != b->Items.rend(); ++it)
+                edits.push_back({it->Pos, it->Count, *it->Text});
+        return edits;
+    }
+    void Clear() {
+        FBlocks.clear();
+        FCount = 0;
+    }
+
+private:
+    static constexpr size_t kBlockSize = 128;
+    struct TItem {
+        int32_t Pos; // in the text before the run
+        int32_t Count;
+        const std::string* Text;
+    };
+    struct TBlock {
+        std::vector<TItem> Items;
+        int64_t Delta = 0; // length change of its edits
+    };
+    void Split(size_t b) {
+        TBlock tail;
+        std::vector<TItem>& items = FBlocks[b].Items;
+        const auto half = items.begin() + std::ptrdiff_t(items.size() / 2);
+        tail.Items.assign(half, items.end());
+        items.erase(half, items.end());
+        for (const TItem& it : tail.Items) tail.Delta += int64_t(it.Text->size()) - it.Count;
+        FBlocks[b].Delta -= tail.Delta;
+        FBlocks.insert(FBlocks.begin() + std::ptrdiff_t(b + 1), std::move(tail));
+    }
+    std::vector<TBlock> FBlocks;
+    size_t FCount = 0;
+};
+
+} // namespace
+
+void TCustomSyntaxMemo::ReplayText(const std::vector<THistoryEdit>& edits) {
+    TEditRun run;
+    auto flush = [&] {
+        if (run.Count() == 1) {
+            const TTextEdit e = run.Edits().front();
+            RestoreText(e.Pos, e.Count, e.Text);
+        } else if (run.Count() > 1) {
+            Lines().ApplyEdits(run.Edits());
+        }
+        run.Clear();
+    };
+    for (const THistoryEdit& e : edits) {
+        if (run.TryAdd(e.Pos, e.Count, e.Text)) continue;
+        flush();
+        run.TryAdd(e.Pos, e.Count, e.Text);
+    }
+    flush();
+}
+
 void TCustomSyntaxMemo::Undo() {
     if (!CanUndo()) return;
     TUndoHistory& history = History();
     TUpdateGuard update(*this);
     int32_t caret = 0;
+    std::vector<THistoryEdit> edits;
     for (;;) {
         const TUndoRec& rec = history.NextUndo();
         const int32_t group = rec.Group;
-        RestoreText(rec.Pos, rec.Kind == ukInsert ? int32_t(rec.NewText.size()) : 0, rec.OldText);
+        edits.push_back(
+            {rec.Pos, rec.Kind == ukInsert ? int32_t(rec.NewText.size()) : 0, &rec.OldText});
         caret = rec.Pos + (rec.CaretAfter ? int32_t(rec.OldText.size()) : 0);
         history.StepBack();
         if (!history.CanUndo() || !HasOption(soGroupUndo) || history.NextUndo().Group != group)
             break;
     }
+    ReplayText(edits);
     SetCaretStrPos(caret);
 }
 
@@ -761,20 +874,23 @@ void TCustomSyntaxMemo::Redo() {
     TUpdateGuard update(*this);
     history.SetReplaying(true);
     int32_t caret = 0;
+    static const std::string kNothing;
+    std::vector<THistoryEdit> edits;
     for (;;) {
         const TUndoRec& rec = history.NextRedo();
         const int32_t group = rec.Group;
         if (rec.Kind == ukInsert) {
-            RestoreText(rec.Pos, int32_t(rec.OldText.size()), rec.NewText);
+            edits.push_back({rec.Pos, int32_t(rec.OldText.size()), &rec.NewText});
             caret = rec.Pos + (rec.CaretAfter ? int32_t(rec.NewText.size()) : 0);
         } else {
-            RestoreText(rec.Pos, int32_t(rec.OldText.size()), {});
+            edits.push_back({rec.Pos, int32_t(rec.OldText.size()), &kNothing});
             caret = rec.Pos;
         }
         history.StepForward();
         if (!history.CanRedo() || !HasOption(soGroupRedo) || history.NextRedo().Group != group)
             break;
     }
+    ReplayText(edits);
     history.SetReplaying(false);
     SetCaretStrPos(caret);
 }
