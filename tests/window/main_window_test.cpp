@@ -3,6 +3,7 @@
 #include "app/about_box.h"
 #include "app/main_window.h"
 #include "app/messages.h"
+#include "editor/view/syntax_memo_widget.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +14,13 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolBar>
 #include <QTranslator>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <unistd.h>
 
@@ -144,6 +147,29 @@ TEST_F(Window, OpensTypesSavesAndKeepsItsSettings) {
     EXPECT_FALSE(again.ToolBar("tbrEdit")->isVisible());
     EXPECT_TRUE(again.ToolBar("tbrStandard")->isVisible());
     EXPECT_EQ(again.pcMain()->tabText(0), "Bez nazwy 1");
+}
+
+TEST_F(Window, ItsShortcutsAreUniqueAndWinOverTheEditorsKeys) {
+    TfrmMain w((dir / "kalvet").string(), &dialogs);
+    w.FirstShow("");
+    w.show();
+    // Qt runs no action at all for a key that two actions share.
+    std::map<QString, QStringList> owners;
+    for (const QAction* action : w.findChildren<QAction*>())
+        for (const QKeySequence& key : action->shortcuts())
+            owners[key.toString()] << action->objectName();
+    for (const auto& [key, names] : owners)
+        EXPECT_EQ(names.size(), 1) << key.toStdString() << ": " << names.join(" ").toStdString();
+
+    // Ctrl+N is also a key of the editor (break the line); in the window it makes a document.
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* view = w.pcMain()->currentWidget()->findChild<TSyntaxMemoWidget*>();
+    ASSERT_NE(view, nullptr);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(w.Documents().Count(), 2);
+    EXPECT_EQ(w.Documents().Documents(0).Editor().Lines().TextLength(), 0);
 }
 
 TEST_F(Window, QtsOwnButtonsSpeakPolish) {
