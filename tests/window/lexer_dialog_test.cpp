@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "app/messages.h"
 #include "editor/view/syntax_memo_widget.h"
+#include "window/window_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -53,26 +54,13 @@ void SelectRow(QListWidget* list, const QString& text) {
         if (list->item(r)->text() == text) list->setCurrentRow(r);
 }
 
-class LexerDialog : public ::testing::Test {
+class LexerDialog : public test::TWindowTest {
 protected:
-    static void SetUpTestSuite() {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "kalvet_tests_window";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
-    }
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("kalvet_lexdlg_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir / "config");
-        fs::create_directories(dir / "data");
-        ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+        TWindowTest::SetUp();
         file = dir / "code.cpp";
         std::ofstream(file, std::ios::binary) << "int main() {\r\n    return 0;\r\n}\r\n";
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     // The window of the active document.
     static TSyntaxMemoWidget* DocumentView(TfrmMain& w) {
@@ -98,7 +86,7 @@ protected:
         EXPECT_TRUE(ran);
     }
 
-    fs::path dir, file;
+    fs::path file;
     TScriptedDialogs dialogs;
 };
 

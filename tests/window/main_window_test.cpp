@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "app/messages.h"
 #include "editor/view/syntax_memo_widget.h"
+#include "window/window_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -29,40 +30,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using test::ReadAll;
 
-class Window : public ::testing::Test {
+class Window : public test::TWindowTest {
 protected:
-    static void SetUpTestSuite() {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "kalvet_tests_window";
-        static char* argv[] = {name, nullptr};
-        app = new QApplication(argc, argv);
-    }
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("kalvet_window_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir / "config");
-        fs::create_directories(dir / "data");
-        ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     static QStringList Texts(const QList<QAction*>& actions) {
         QStringList texts;
         for (const QAction* a : actions) texts << (a->isSeparator() ? "-" : a->text());
         return texts;
     }
 
-    static inline QApplication* app = nullptr;
-    fs::path dir;
     TScriptedDialogs dialogs;
 };
 

@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "app/window_dialogs.h"
 #include "editor/model/memo.h"
+#include "window/window_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -28,12 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using test::ReadAll;
 
 // Runs a program with arguments; its standard output.
 std::string RunProgram(const QString& program, const QStringList& arguments) {
@@ -79,28 +75,13 @@ const char* const kSample = "#include <stdio.h>\n"
                             "    return 42;\n"
                             "}\n";
 
-class PrintWindow : public ::testing::Test {
+class PrintWindow : public test::TWindowTest {
 protected:
-    static void SetUpTestSuite() {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        if (!QApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "kalvet_tests_window";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-        }
-    }
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("kalvet_print_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir / "config");
-        fs::create_directories(dir / "data");
-        ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+        TWindowTest::SetUp();
         sample = dir / "sample.cpp";
         std::ofstream(sample, std::ios::binary) << kSample;
     }
-    void TearDown() override { fs::remove_all(dir); }
     std::unique_ptr<TfrmMain> Open(const fs::path& file) {
         auto w = std::make_unique<TfrmMain>((dir / "kalvet").string(), &dialogs);
         w->SetWindowDialogs(&windowDialogs);
@@ -119,7 +100,7 @@ protected:
         return RunProgram("pdftotext", {"-layout", QString::fromStdString(pdf.string()), "-"});
     }
 
-    fs::path dir, sample;
+    fs::path sample;
     TScriptedDialogs dialogs;
     ScriptedWindowDialogs windowDialogs;
 };

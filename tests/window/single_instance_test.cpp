@@ -2,6 +2,7 @@
 // start without a file, a socket left behind by a killed program, a first program that hangs,
 // and several programs started at once.
 #include "app/single_instance.h"
+#include "window/window_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,22 +22,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SingleInstance : public ::testing::Test {
+class SingleInstance : public test::TWindowTest {
 protected:
-    static void SetUpTestSuite() {
-        if (QCoreApplication::instance()) return;
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "kalvet_tests_window";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("kalvet_instance_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        TWindowTest::SetUp();
         socket = QString::fromStdString((dir / "kalvet.socket").string());
     }
     void TearDown() override {
@@ -44,7 +33,7 @@ protected:
             p->kill();
             p->waitForFinished(5000);
         }
-        fs::remove_all(dir);
+        TWindowTest::TearDown();
     }
 
     QProcess* Probe(const std::string& file, int lifetimeMs, bool hang = false) {
@@ -66,7 +55,6 @@ protected:
         return QString::fromLocal8Bit(p->readLine()).trimmed();
     }
 
-    fs::path dir;
     QString socket;
     std::vector<std::unique_ptr<QProcess>> probes;
 };

@@ -8,6 +8,7 @@
 #include "platform/settings_storage.h"
 #include "tools/html_commands.h"
 #include "tools/line_commands.h"
+#include "window/window_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -31,28 +32,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TextTools : public ::testing::Test {
+class TextTools : public test::TWindowTest {
 protected:
-    static void SetUpTestSuite() {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        if (!QApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "kalvet_tests_window";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-        }
-    }
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("kalvet_tools_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir / "config");
-        ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (dir / "config").c_str(), 1);
+        TWindowTest::SetUp();
         window = std::make_unique<TfrmMain>((dir / "kalvet").string(), &dialogs);
     }
     void TearDown() override {
         window.reset();
-        fs::remove_all(dir);
+        TWindowTest::TearDown();
     }
     TSyntaxMemo& Editor() { return window->Documents().Active()->Editor(); }
     // The document's text (code page) set as one edit, with a selection [start, start + length).
@@ -75,7 +63,6 @@ protected:
         a->trigger();
     }
 
-    fs::path dir;
     TScriptedDialogs dialogs;
     std::unique_ptr<TfrmMain> window;
 };

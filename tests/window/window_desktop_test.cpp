@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "app/messages.h"
 #include "app/start_options.h"
+#include "window/window_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -31,36 +32,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using test::ReadAll;
 
-class WindowDesktop : public ::testing::Test {
+class WindowDesktop : public test::TWindowTest {
 protected:
-    static void SetUpTestSuite() {
-        if (QCoreApplication::instance()) return;
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "kalvet_tests_window";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("kalvet_wdesk_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        for (const char* sub : {"home", "config", "data", "state"})
-            fs::create_directories(dir / sub);
-        ::setenv("HOME", (dir / "home").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-        ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
-    }
-    void TearDown() override { fs::remove_all(dir); }
     std::string File(const std::string& name, const std::string& bytes) {
         std::ofstream(dir / name, std::ios::binary) << bytes;
         return (dir / name).string();
@@ -73,7 +48,6 @@ protected:
         return child;
     }
 
-    fs::path dir;
     TScriptedDialogs dialogs;
 };
 
