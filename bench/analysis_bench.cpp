@@ -2,6 +2,7 @@
 // typed character until the next lines' styles are final, re-analysis in idle slices,
 // and bytes per token and per range. Corpus: KALVET_CORPUS (default /tmp/corpus), made by
 // scripts/bench_corpus.sh.
+#include "corpus.h"
 #include "syntax/analysis.h"
 #include "syntax/syntax_manager.h"
 
@@ -18,16 +19,8 @@ namespace {
 
 using namespace kalvet;
 
-std::string CorpusFile(const char* name) {
-    const char* dir = std::getenv("KALVET_CORPUS");
-    return std::string(dir ? dir : "/tmp/corpus") + "/" + name;
-}
-
-TSyntaxManager& Library() {
-    static TSyntaxManager manager;
-    if (manager.LexerCount() == 0) manager.LoadFromText(BuiltinLexerLibrary());
-    return manager;
-}
+using bench::CorpusFile;
+using bench::Library;
 
 struct Corpus {
     const char* file;

@@ -4,6 +4,7 @@
 // speed_vs_peer = peer median / our median (above 1: we are faster). Built only when the
 // component's development files are installed. Corpus: KALVET_CORPUS (default /tmp/corpus),
 // made by scripts/bench_corpus.sh.
+#include "corpus.h"
 #include "syntax/analysis.h"
 #include "syntax/syntax_manager.h"
 
@@ -25,16 +26,8 @@ namespace {
 
 using namespace kalvet;
 
-std::string CorpusFile(const char* name) {
-    const char* dir = std::getenv("KALVET_CORPUS");
-    return std::string(dir ? dir : "/tmp/corpus") + "/" + name;
-}
-
-TSyntaxManager& Library() {
-    static TSyntaxManager manager;
-    if (manager.LexerCount() == 0) manager.LoadFromText(BuiltinLexerLibrary());
-    return manager;
-}
+using bench::CorpusFile;
+using bench::Library;
 
 enum class PeerLexer { Cpp, Html, Properties, Pascal };
 

@@ -2,6 +2,7 @@
 // opening a large file to its first painted screen, and peak memory. Each figure is given with
 // a baseline measured in the same run (reading the file, a bare line-store insertion).
 // Reads cpp_100mb.cpp and cpp_10mb.cpp from $KALVET_CORPUS (default /tmp/corpus).
+#include "corpus.h"
 #include "editor/view/syntax_memo_widget.h"
 #include "syntax/syntax_manager.h"
 
@@ -38,11 +39,6 @@ double TimeMs(const std::function<void()>& f) {
     return Ms(Clock::now() - t0);
 }
 
-std::string Corpus(const char* name) {
-    const char* dir = std::getenv("KALVET_CORPUS");
-    return std::string(dir && *dir ? dir : "/tmp/corpus") + "/" + name;
-}
-
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
@@ -76,8 +72,8 @@ int main(int argc, char** argv) {
     kalvet::TSyntaxManager library;
     kalvet::LoadStandardLexers(library);
     kalvet::TSyntAnalyzer* cpp = library.FindLexerByFileName("x.cpp");
-    const std::string big = Corpus("cpp_100mb.cpp");
-    const std::string mid = Corpus("cpp_10mb.cpp");
+    const std::string big = kalvet::bench::CorpusFile("cpp_100mb.cpp");
+    const std::string mid = kalvet::bench::CorpusFile("cpp_10mb.cpp");
     if (!std::ifstream(big) || !std::ifstream(mid)) {
         std::fprintf(stderr, "corpus missing: run scripts/bench_corpus.sh\n");
         return 1;

@@ -4,6 +4,8 @@
 #include "app/messages.h"
 #include "syntax/syntax_manager.h"
 
+#include "test_files.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,16 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 using A = TMsgAnswer;
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using test::ReadAll;
+using test::WriteAll;
 
 class Documents : public ::testing::Test {
 protected:

@@ -4,6 +4,8 @@
 #include "app/messages.h"
 #include "editor/model/memo.h"
 
+#include "test_files.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,12 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using test::ReadAll;
 
 struct ExportFixture : ::testing::Test {
     TSyntAnalyzer lexer;

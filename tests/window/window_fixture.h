@@ -2,25 +2,18 @@
 // fresh folder per test that stands in for the user's home and XDG folders.
 #pragma once
 
+#include "test_files.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 
 namespace kalvet::test {
-
-inline std::string ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 class TWindowTest : public ::testing::Test {
 protected:
