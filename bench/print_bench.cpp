@@ -1,7 +1,7 @@
-// Printing a 10,000-line C++ file: the print preview (every page drawn into the preview's
-// pictures, after which the first page shows) and all pages written to a PDF file, against
-// the pagination alone (the per-line pass laying out every line for the paper) in the same
-// run. The counter "x_pagination" of each is its time over the pagination's.
+// Printing a 10,000-line C++ file: the print preview (pagination, then the pages in view
+// drawn) and all pages written to a PDF file, against the pagination alone (the per-line pass
+// laying out every line for the paper) in the same run. The counter "x_pagination" of each is its time over the pagination's.
+#include "app/print_preview.h"
 #include "app/syntax_printer.h"
 #include "cpp_text.h"
 #include "editor/model/memo.h"
@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QPrintPreviewWidget>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -80,16 +79,15 @@ void BM_PreviewFirstPageShown(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         Reanalyse(d);
-        QPrintPreviewWidget preview(&d.printer.Printer());
-        QObject::connect(
-            &preview, &QPrintPreviewWidget::paintRequested, &preview,
-            [&d](QPrinter* target) { d.printer.PrintTo(*target, d.memo, "bench.cpp"); });
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        preview.updatePreview();
-        benchmark::DoNotOptimize(preview.pageCount());
+        TPrintJob job(d.printer.Printer(), d.memo, "bench.cpp", d.printer.Options);
+        TPrintPreviewDialog preview(job, nullptr);
+        preview.show();
+        benchmark::DoNotOptimize(preview.Pages().viewport()->grab());
         total += Seconds(start);
-        state.counters["pages"] = preview.pageCount();
+        state.counters["pages"] = job.PageCount();
+        state.counters["pages_drawn"] = preview.Pages().PagesDrawn();
     }
     Ratio(state, total / double(state.iterations()));
 }

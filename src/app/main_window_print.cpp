@@ -8,7 +8,6 @@
 #include <QAction>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 
 namespace kalvet {
 
@@ -24,12 +23,10 @@ bool TQtWindowDialogs::PrintSetup(QPrinter& printer, bool canSelect) {
     return dialog.exec() == QDialog::Accepted;
 }
 
-void TQtWindowDialogs::Preview(QPrinter& printer, const std::function<void(QPrinter&)>& render) {
-    QPrintPreviewDialog dialog(&printer, FParent);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&render](QPrinter* target) { render(*target); });
-    dialog.resize(900, 700);
+TPreviewChoice TQtWindowDialogs::Preview(TPrintJob& job) {
+    TPrintPreviewDialog dialog(job, FParent);
     dialog.exec();
+    return dialog.Choice();
 }
 
 bool TQtWindowDialogs::EditorOptions(TEditorOptionsDialog& dialog) {
@@ -55,13 +52,21 @@ void TfrmMain::ecPageSetupExecute() {
 void TfrmMain::ecPreviewExecute() {
     TSyntaxMemo* editor = ActiveEditor();
     if (!editor) return;
-    const std::string title = PrintTitle();
     QPrinter& printer = ecSyntPrinter.Printer();
-    printer.setPrintRange(QPrinter::AllPages);
-    WindowDialogs().Preview(printer, [&](QPrinter& target) {
-        // Called from the preview's own signal: nothing may escape it.
-        RunCommand(*FDialogs, [&] { ecSyntPrinter.PrintTo(target, *editor, title); });
-    });
+    for (;;) {
+        printer.setPrintRange(QPrinter::AllPages);
+        printer.setFullPage(true);
+        TPreviewChoice choice;
+        {
+            // The preview is modal: the text cannot change while the job holds it.
+            TPrintJob job(printer, *editor, PrintTitle(), ecSyntPrinter.Options);
+            choice = WindowDialogs().Preview(job);
+        }
+        if (choice == TPreviewChoice::Print) ecPrintExecute();
+        if (choice != TPreviewChoice::PageSetup) return;
+        // The pages are laid out again for the paper chosen.
+        ecPageSetupExecute();
+    }
 }
 
 void TfrmMain::ecPrintExecute() {

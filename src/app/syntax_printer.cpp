@@ -3,7 +3,6 @@
 
 #include "editor/model/memo.h"
 #include "platform/qt/qt_canvas.h"
-#include "platform/qt/qt_text_metrics.h"
 
 #include <QApplication>
 #include <QPageLayout>
@@ -13,29 +12,41 @@
 
 namespace kalvet {
 
+TPrintJob::TPrintJob(const QPrinter& printer, TCustomSyntaxMemo& editor, const std::string& title,
+                     TSyntMemoPrintOptions options)
+    : FLayout(editor, FMetrics), FDpi(printer.resolution()), FPaper(QApplication::palette()) {
+    // The painter's origin is the sheet's corner; the margins are measured from its edges.
+    const QPageLayout page = printer.pageLayout();
+    FSheet = page.fullRectPixels(FDpi).size();
+    const QMarginsF margins = page.margins(QPageLayout::Inch);
+    FLayout.Options = options;
+    FLayout.Margins = {margins.left(), margins.top(), margins.right(), margins.bottom()};
+    FLayout.Title = title;
+    FLayout.SelectionOnly = printer.printRange() == QPrinter::Selection;
+    FLayout.Paginate({FSheet.width(), FSheet.height(), FDpi});
+    // Paper is white with black text whatever the desktop's colours.
+    FPaper.setColor(QPalette::Base, Qt::white);
+    FPaper.setColor(QPalette::Text, Qt::black);
+}
+
+void TPrintJob::PaintPage(QPainter& painter, int32_t index) {
+    TQtCanvas canvas(painter, FPaper);
+    canvas.SetClipTextToCell(false);
+    FLayout.PaintPage(canvas, index);
+}
+
 TSyntPrinter::TSyntPrinter() {
     const TPrintMargins m;
     FPrinter.setPageOrientation(QPageLayout::Portrait);
     FPrinter.setPageMargins(QMarginsF(m.Left, m.Top, m.Right, m.Bottom), QPageLayout::Inch);
-    // The painter's origin is the sheet's corner; the margins are measured from its edges.
     FPrinter.setFullPage(true);
 }
 
 int32_t TSyntPrinter::PrintTo(QPrinter& printer, TCustomSyntaxMemo& editor,
                               const std::string& title) {
     printer.setFullPage(true);
-    const int dpi = printer.resolution();
-    const QRect sheet = printer.pageLayout().fullRectPixels(dpi);
-    const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Inch);
-    TQtTextMetrics metrics;
-    TSyntPrintLayout layout(editor, metrics);
-    layout.Options = Options;
-    layout.Margins = {margins.left(), margins.top(), margins.right(), margins.bottom()};
-    layout.Title = title;
-    layout.SelectionOnly = printer.printRange() == QPrinter::Selection;
-    layout.Paginate({sheet.width(), sheet.height(), dpi});
-
-    int32_t first = 0, last = layout.PageCount() - 1;
+    TPrintJob job(printer, editor, title, Options);
+    int32_t first = 0, last = job.PageCount() - 1;
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
         first = std::max(printer.fromPage() - 1, 0);
         last = std::min(printer.toPage() > 0 ? printer.toPage() - 1 : last, last);
@@ -43,15 +54,9 @@ int32_t TSyntPrinter::PrintTo(QPrinter& printer, TCustomSyntaxMemo& editor,
     if (first > last) return 0;
     QPainter painter;
     if (!painter.begin(&printer)) throw std::runtime_error("Nie można rozpocząć drukowania");
-    // Paper is white with black text whatever the desktop's colours.
-    QPalette paper = QApplication::palette();
-    paper.setColor(QPalette::Base, Qt::white);
-    paper.setColor(QPalette::Text, Qt::black);
-    TQtCanvas canvas(painter, paper);
-    canvas.SetClipTextToCell(false);
     for (int32_t page = first; page <= last; ++page) {
         if (page > first) printer.newPage();
-        layout.PaintPage(canvas, page);
+        job.PaintPage(painter, page);
     }
     painter.end();
     return last - first + 1;

@@ -2,7 +2,7 @@
 // scripted answers in tests.
 #pragma once
 
-#include <functional>
+#include "app/print_preview.h"
 
 class QPrinter;
 class QWidget;
@@ -18,8 +18,8 @@ public:
     virtual bool PageSetup(QPrinter& printer) = 0;
     // The print dialog (printer, copies, range; "selection" offered when canSelect).
     virtual bool PrintSetup(QPrinter& printer, bool canSelect) = 0;
-    // The print preview; render draws the pages onto the printer it is given.
-    virtual void Preview(QPrinter& printer, const std::function<void(QPrinter&)>& render) = 0;
+    // The print preview of the job's pages; what the user chose at the end.
+    virtual TPreviewChoice Preview(TPrintJob& job) = 0;
     // Runs the loaded editor-options dialog; true for OK.
     virtual bool EditorOptions(TEditorOptionsDialog& dialog) = 0;
 };
@@ -29,7 +29,7 @@ public:
     explicit TQtWindowDialogs(QWidget* parent) : FParent(parent) {}
     bool PageSetup(QPrinter& printer) override;
     bool PrintSetup(QPrinter& printer, bool canSelect) override;
-    void Preview(QPrinter& printer, const std::function<void(QPrinter&)>& render) override;
+    TPreviewChoice Preview(TPrintJob& job) override;
     bool EditorOptions(TEditorOptionsDialog& dialog) override;
 
 private:

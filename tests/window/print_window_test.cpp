@@ -3,6 +3,7 @@
 // poppler's pdftotext and pdftoppm (started with argument lists).
 #include "app/editor_options_dialog.h"
 #include "app/main_window.h"
+#include "app/syntax_printer.h"
 #include "app/window_dialogs.h"
 #include "editor/model/memo.h"
 #include "window/window_fixture.h"
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QSpinBox>
@@ -43,7 +45,8 @@ struct ScriptedWindowDialogs final : IWindowDialogs {
     std::vector<std::string> Log;
     std::function<bool(QPrinter&)> OnPrintSetup;
     std::function<bool(TEditorOptionsDialog&)> OnEditorOptions;
-    std::string PreviewFile; // the preview renders into this PDF file
+    std::string PreviewFile;              // the preview renders into this PDF file
+    QList<TPreviewChoice> PreviewChoices; // the user's choices in successive previews
     bool CanSelect = false;
 
     bool PageSetup(QPrinter&) override {
@@ -55,12 +58,17 @@ struct ScriptedWindowDialogs final : IWindowDialogs {
         CanSelect = canSelect;
         return OnPrintSetup(printer);
     }
-    void Preview(QPrinter&, const std::function<void(QPrinter&)>& render) override {
+    TPreviewChoice Preview(TPrintJob& job) override {
         Log.emplace_back("Preview");
         QPrinter target(QPrinter::HighResolution);
         target.setOutputFormat(QPrinter::PdfFormat);
         target.setOutputFileName(QString::fromStdString(PreviewFile));
-        render(target);
+        QPainter painter(&target);
+        for (int32_t page = 0; page < job.PageCount(); ++page) {
+            if (page > 0) target.newPage();
+            job.PaintPage(painter, page);
+        }
+        return PreviewChoices.empty() ? TPreviewChoice::Close : PreviewChoices.takeFirst();
     }
     bool EditorOptions(TEditorOptionsDialog& dialog) override {
         Log.emplace_back("EditorOptions");
@@ -153,11 +161,17 @@ TEST_F(PrintWindow, SelectionPreviewAndPageSetup) {
     EXPECT_NE(text.find("// a comment"), std::string::npos) << text;
     EXPECT_EQ(text.find("main"), std::string::npos) << text;
 
-    // The preview shows the whole text again.
+    // The preview shows the whole text again; from it the page setup returns to it, and
+    // printing leaves it for the print dialog.
     windowDialogs.PreviewFile = (dir / "preview.pdf").string();
+    windowDialogs.PreviewChoices = {TPreviewChoice::PageSetup, TPreviewChoice::Print};
+    const fs::path all = dir / "all.pdf";
+    PrintToPdf(all);
     w->Action("ecPreviewAction1")->trigger();
-    EXPECT_EQ(windowDialogs.Log, (std::vector<std::string>{"PageSetup", "PrintSetup", "Preview"}));
+    EXPECT_EQ(windowDialogs.Log, (std::vector<std::string>{"PageSetup", "PrintSetup", "Preview",
+                                                           "PageSetup", "Preview", "PrintSetup"}));
     EXPECT_NE(PdfText(windowDialogs.PreviewFile).find("return 42;"), std::string::npos);
+    EXPECT_NE(PdfText(all).find("return 42;"), std::string::npos);
 }
 
 TEST_F(PrintWindow, ExportsWriteTheFilesTheDialogNames) {
