@@ -420,11 +420,11 @@ public:
 
         FRight = new QVBoxLayout;
         FForm = new TPropertyForm(std::move(fields), dialogs, this);
-        auto* scroll = new QScrollArea(this);
-        scroll->setWidget(FForm);
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        FRight->addWidget(scroll, 1);
+        FScroll = new QScrollArea(this);
+        FScroll->setWidget(FForm);
+        FScroll->setWidgetResizable(true);
+        FScroll->setFrameShape(QFrame::NoFrame);
+        FRight->addWidget(FScroll, 1);
         layout->addLayout(FRight, 2);
 
         QObject::connect(FList, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -443,6 +443,15 @@ public:
     [[nodiscard]] TPropertyForm& Form() const { return *FForm; }
     [[nodiscard]] QListWidget& List() const { return *FList; }
     [[nodiscard]] QVBoxLayout& Right() const { return *FRight; }
+    // Puts below under the item's form, the height shared between them by a splitter.
+    void SplitBelowForm(QWidget* below) {
+        FRight->removeWidget(FScroll);
+        auto* split = new QSplitter(Qt::Vertical, this);
+        split->setChildrenCollapsible(false);
+        split->addWidget(FScroll);
+        split->addWidget(below);
+        FRight->addWidget(split, 1);
+    }
     [[nodiscard]] TSyntCollectionItem* Current() const {
         const int row = FList->currentRow();
         return row >= 0 && row < FCollection.Count() ? &FCollection.Items(row) : nullptr;
@@ -485,6 +494,7 @@ private:
     TSyntCollection& FCollection;
     QListWidget* FList;
     QVBoxLayout* FRight;
+    QScrollArea* FScroll;
     TPropertyForm* FForm;
 };
 
@@ -793,7 +803,6 @@ TLexerPropertiesDialog::TImpl::TImpl(TLexerPropertiesDialog& dialog, TSyntAnalyz
     FBlocks = new TCollectionPage(FCopy.BlockRules(), std::move(blockFields), dialogs, FPages);
     FBlocks->setObjectName("blocks");
     auto* conditions = new QWidget(FBlocks);
-    conditions->setMaximumHeight(220);
     auto* condLayout = new QHBoxLayout(conditions);
     condLayout->setContentsMargins(0, 0, 0, 0);
     auto* condLeft = new QVBoxLayout;
@@ -817,7 +826,7 @@ TLexerPropertiesDialog::TImpl::TImpl(TLexerPropertiesDialog& dialog, TSyntAnalyz
         },
         dialogs, conditions);
     condLayout->addWidget(FCondition, 1);
-    FBlocks->Right().addWidget(conditions);
+    FBlocks->SplitBelowForm(conditions);
     const auto block = [this] { return static_cast<TTagBlockCondition*>(FBlocks->Current()); };
     QObject::connect(addCond, &QPushButton::clicked, &dialog, [this, block] {
         if (!block()) return;
@@ -990,7 +999,7 @@ TLexerPropertiesDialog::TLexerPropertiesDialog(TSyntAnalyzer& copy, const TSynta
     : QDialog(parent) {
     setObjectName("TLexerPropertiesDialog");
     setWindowTitle(Q("Ustawienia kolorowania - ") + A(copy.LexerName()));
-    resize(760, 640);
+    resize(900, 760);
     FImpl = std::make_unique<TImpl>(*this, copy, library, dialogs, otherSample);
 }
 
