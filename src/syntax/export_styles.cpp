@@ -128,22 +128,39 @@ void ForEachStyledRun(const TSyntMemoStrings& lines, TClientSyntAnalyzer* analys
         fn(pos, to, runStyles);
         return;
     }
-    // Range styles are published only by a complete analysis.
+    // Range styles are published only by a complete analysis; its tokens are then walked in
+    // order, and the range styles asked for again only where they change.
     analysis->AnalyzeAll();
+    const TBlockRangeList<TTokenRecord>& tokens = analysis->TokenList();
+    const int32_t tokenCount = tokens.Count();
+    int32_t token = tokens.IndexAtOrAfter(pos);
+    if (token < 0) token = tokenCount;
     std::vector<TStyleEntry> entries;
-    std::vector<const TSyntaxFormat*> styles;
+    std::vector<const TSyntaxFormat*> rangeStyles, styles;
+    int32_t rangesEnd = pos;
     int32_t runStart = pos;
     while (pos < to) {
-        entries.clear();
-        int32_t next = to;
-        const auto bound = [&](int32_t b) {
-            if (b > pos && b < next) next = b;
-        };
-        bound(analysis->GetRangeStyles(pos, entries, false));
-        bound(analysis->GetTokenStyles(pos, entries));
-        styles.clear();
-        for (const TStyleEntry& e : entries)
-            if (e.Style && e.Style->Enabled() && e.Dynamic == 0) styles.push_back(e.Style);
+        if (pos >= rangesEnd) {
+            entries.clear();
+            rangesEnd = analysis->GetRangeStyles(pos, entries, false);
+            if (rangesEnd <= pos) rangesEnd = to;
+            rangeStyles.clear();
+            for (const TStyleEntry& e : entries)
+                if (e.Style && e.Style->Enabled() && e.Dynamic == 0) rangeStyles.push_back(e.Style);
+        }
+        while (token < tokenCount && tokens.Items(token).EndPos <= pos) ++token;
+        int32_t next = std::min(rangesEnd, to);
+        styles.assign(rangeStyles.begin(), rangeStyles.end());
+        if (token < tokenCount) {
+            const TSyntToken t = analysis->TokenOf(tokens.Items(token));
+            if (t.StartPos > pos) {
+                next = std::min(next, t.StartPos);
+            } else {
+                next = std::min(next, t.EndPos);
+                if (const TSyntaxFormat* style = t.Style(); style && style->Enabled())
+                    styles.push_back(style);
+            }
+        }
         if (styles != runStyles) {
             if (pos > runStart) fn(runStart, pos, runStyles);
             runStyles.swap(styles);
