@@ -77,6 +77,13 @@ using TStyledRunFn =
 void ForEachStyledRun(const TSyntMemoStrings& lines, TClientSyntAnalyzer* analysis,
                       TExportRange range, const TStyledRunFn& fn);
 
+// Calls fn with every style list that ForEachStyledRun hands out for the same range, in the
+// order in which they first occur there, some possibly more than once. Faster than the walk:
+// it looks at each token once and builds no stretches.
+using TStyleListFn = std::function<void(const std::vector<const TSyntaxFormat*>& styles)>;
+void ForEachStyleList(const TSyntMemoStrings& lines, TClientSyntAnalyzer* analysis,
+                      TExportRange range, const TStyleListFn& fn);
+
 // Takes an export's output piece by piece, in order. A failure to pass the bytes on (a full
 // disk, a closed pipe) is thrown; the export then stops with the exception.
 using TExportSink = std::function<void(std::string_view bytes)>;

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <unordered_map>
 
 namespace kalvet {
 namespace {
@@ -237,9 +236,10 @@ public:
     uint32_t Id(const std::vector<const TSyntaxFormat*>& styles) {
         if (styles.empty()) return 0;
         if (styles.size() == 1) {
-            auto [it, added] = FSingle.try_emplace(styles[0], 0);
-            if (added) it->second = Register(styles);
-            return it->second;
+            for (const auto& [style, id] : FSingle)
+                if (style == styles[0]) return id;
+            FSingle.emplace_back(styles[0], Register(styles));
+            return FSingle.back().second;
         }
         auto [it, added] = FMulti.try_emplace(styles, 0);
         if (added) it->second = Register(styles);
@@ -306,7 +306,7 @@ private:
     TTextLook FBase;
     bool FSameFont = false;
     std::vector<TEntry> FLooks;
-    std::unordered_map<const TSyntaxFormat*, uint32_t> FSingle;
+    std::vector<std::pair<const TSyntaxFormat*, uint32_t>> FSingle; // a lexer has few styles
     std::map<std::vector<const TSyntaxFormat*>, uint32_t> FMulti;
 };
 
@@ -316,12 +316,11 @@ void ExportToHtml(const TSyntMemoStrings& lines, const TSyntAnalyzer* lexer,
                   TClientSyntAnalyzer* analysis, const THtmlExportOptions& options,
                   const TExportSink& sink) {
     const TTextLook base = BaseLook(lexer);
-    // A first walk finds the looks, so that their classes precede the text.
+    // The looks are found first, so that their classes precede the text.
     TLookTable looks(base);
-    ForEachStyledRun(lines, analysis, options.Range,
-                     [&looks](int32_t, int32_t, const std::vector<const TSyntaxFormat*>& styles) {
-                         looks.Id(styles);
-                     });
+    ForEachStyleList(
+        lines, analysis, options.Range,
+        [&looks](const std::vector<const TSyntaxFormat*>& styles) { looks.Id(styles); });
 
     TPageWriter out(sink);
     out.Append("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>");

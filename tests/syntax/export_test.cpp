@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -517,6 +518,35 @@ TEST_F(BlockExport, EveryCharacterShowsItsStyles) {
     // A span in another font holds no other span, nor sits in one.
     Doc doc(lexer, text);
     EXPECT_EQ(SpanDepth(ExportToHtml(doc.lines, &lexer, doc.an.get())), 1);
+}
+
+TEST_F(BlockExport, StyleListsAreThoseOfTheWalkInOrder) {
+    // A disabled token style and tokens crossing the block's edges among the cases.
+    lexer.TokenRules().Items(1).SetStyleName("Key word!");
+    const std::string text = "x {a b} y+{ {c}} z\r\n{\r\n+}+ w";
+    TSyntaxFormat& off = lexer.Formats().Add();
+    off.SetDisplayName("off");
+    off.SetEnabled(false);
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) lexer.TokenRules().Items(0).SetStyleName("off");
+        Doc doc(lexer, text);
+        const auto length = int32_t(text.size());
+        for (int32_t from = 0; from <= length; from += 3)
+            for (int32_t to : {from + 1, from + 4, length, -1}) {
+                using TList = std::vector<const TSyntaxFormat*>;
+                std::vector<TList> walked, listed;
+                const auto add = [](std::vector<TList>& into, const TList& styles) {
+                    if (std::find(into.begin(), into.end(), styles) == into.end())
+                        into.push_back(styles);
+                };
+                ForEachStyledRun(
+                    doc.lines, doc.an.get(), {from, to},
+                    [&](int32_t, int32_t, const TList& styles) { add(walked, styles); });
+                ForEachStyleList(doc.lines, doc.an.get(), {from, to},
+                                 [&](const TList& styles) { add(listed, styles); });
+                EXPECT_EQ(listed, walked) << pass << ' ' << from << ' ' << to;
+            }
+    }
 }
 
 TEST_F(IniExport, EveryCharacterOfBuiltInLexersShowsItsStyles) {
