@@ -20,17 +20,24 @@ class TOutput {
 public:
     explicit TOutput(const std::string& path) : FPath(path) {
         if (path.empty()) return;
-        FFd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (FFd < 0)
-            throw std::runtime_error("cannot create " + path + ": " + std::strerror(errno));
+        // A pipe without a reader is an error at once rather than a wait.
+        FFd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                     0666);
+        const int flags = FFd < 0 ? -1 : ::fcntl(FFd, F_GETFL);
+        if (flags < 0 || ::fcntl(FFd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+            const int err = errno;
+            if (FFd >= 0) ::close(FFd);
+            FFd = -1;
+            throw std::runtime_error("cannot create " + path + ": " + std::strerror(err));
+        }
     }
     TOutput(const TOutput&) = delete;
     TOutput& operator=(const TOutput&) = delete;
     ~TOutput() {
         if (FPath.empty() || FFd < 0) return;
         // Still open: the export stopped early. The name goes if it is the file written.
-        struct stat written {
-        }, named{};
+        struct stat written = {};
+        struct stat named = {};
         const bool remove = ::fstat(FFd, &written) == 0 && S_ISREG(written.st_mode) &&
                             ::lstat(FPath.c_str(), &named) == 0 && named.st_dev == written.st_dev &&
                             named.st_ino == written.st_ino;
