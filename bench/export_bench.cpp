@@ -1,8 +1,9 @@
-// Export speed on the corpus files: complete analysis alone (the baseline), and the HTML and RTF
-// writers alone over an analysis done once, streamed into a sink that only counts the bytes.
-// Each writer row also times the analysis of its file in the same run and reports its own time
-// as a share of it (vs_analysis), with the page size per byte of text (out_per_in).
-// Corpus: KALVET_CORPUS (default /tmp/corpus), made by scripts/bench_corpus.sh.
+// Export speed on the corpus files: complete analysis alone (the baseline), analysis plus HTML
+// export, and the HTML and RTF writers alone over an analysis done once (the HTML page streamed
+// into a sink that only counts its bytes). Each writer row also times one analysis of its file
+// in the same run and reports its own time as a share of it (vs_analysis), and the output size
+// per byte of text (out_per_in). Corpus: KALVET_CORPUS (default /tmp/corpus), made by
+// scripts/bench_corpus.sh.
 #include "corpus.h"
 #include "syntax/analysis.h"
 #include "syntax/export.h"
@@ -60,6 +61,21 @@ void BM_AnalyzeAll(benchmark::State& state, const Corpus* c) {
     state.SetBytesProcessed(int64_t(state.iterations()) * l.lines.TextLength());
 }
 
+// What kalvet-tool highlight does between reading the file and writing the page.
+void BM_AnalyzeAndExportHtml(benchmark::State& state, const Corpus* c) {
+    Loaded l;
+    if (!Load(state, *c, l)) return;
+    size_t bytes = 0;
+    const TExportSink count = [&bytes](std::string_view piece) { bytes += piece.size(); };
+    for (auto _ : state) {
+        bytes = 0;
+        auto analysis = Analyse(l);
+        ExportToHtml(l.lines, l.lexer, analysis.get(), {}, count);
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * l.lines.TextLength());
+}
+
 // The writer alone; vs_analysis divides its mean time by that of one analysis of the file.
 template <bool Rtf>
 void BM_Export(benchmark::State& state, const Corpus* c) {
@@ -96,6 +112,7 @@ void Rows(const char* name, void (*fn)(benchmark::State&, const Corpus*)) {
 
 const bool registered = [] {
     Rows("BM_AnalyzeAll", BM_AnalyzeAll);
+    Rows("BM_AnalyzeAndExportHtml", BM_AnalyzeAndExportHtml);
     Rows("BM_ExportHtml", BM_Export<false>);
     Rows("BM_ExportRtf", BM_Export<true>);
     return true;
