@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace kalvet {
 
@@ -139,11 +140,24 @@ int32_t RangeStylesAt(const TClientSyntAnalyzer& analysis, int32_t pos, int32_t 
     return next <= pos ? to : std::min(next, to);
 }
 
-// The token's style when it is enabled.
-const TSyntaxFormat* EnabledStyle(const TClientSyntAnalyzer& analysis, const TTokenRecord& r) {
-    const TSyntaxFormat* style = analysis.TokenOf(r).Style();
-    return style && style->Enabled() ? style : nullptr;
-}
+// The enabled style of each token kind of an analysis, looked up once per kind.
+class TKindStyles {
+public:
+    explicit TKindStyles(const TClientSyntAnalyzer& analysis) : FAnalysis(analysis) {}
+    const TSyntaxFormat* Of(const TTokenRecord& r) {
+        if (r.Kind >= FStyles.size()) FStyles.resize(size_t(r.Kind) + 1);
+        std::optional<const TSyntaxFormat*>& style = FStyles[r.Kind];
+        if (!style) {
+            const TSyntaxFormat* found = FAnalysis.TokenOf(r).Style();
+            style = found && found->Enabled() ? found : nullptr;
+        }
+        return *style;
+    }
+
+private:
+    const TClientSyntAnalyzer& FAnalysis;
+    std::vector<std::optional<const TSyntaxFormat*>> FStyles;
+};
 
 } // namespace
 
@@ -164,6 +178,7 @@ void ForEachStyledRun(const TSyntMemoStrings& lines, TClientSyntAnalyzer* analys
     const int32_t tokenCount = tokens.Count();
     int32_t token = tokens.IndexAtOrAfter(pos);
     if (token < 0) token = tokenCount;
+    TKindStyles kindStyles(*analysis);
     std::vector<TStyleEntry> entries;
     std::vector<const TSyntaxFormat*> ranges, fresh, runRanges;
     uint32_t version = 0, runVersion = 0;
@@ -191,7 +206,7 @@ void ForEachStyledRun(const TSyntMemoStrings& lines, TClientSyntAnalyzer* analys
                 next = std::min(next, t.StartPos);
             } else {
                 next = std::min(next, t.EndPos);
-                tokenStyle = EnabledStyle(*analysis, t);
+                tokenStyle = kindStyles.Of(t);
             }
         }
         if (pos == runStart || version != runVersion || tokenStyle != runToken) {
@@ -220,6 +235,7 @@ void ForEachStyleList(const TSyntMemoStrings& lines, TClientSyntAnalyzer* analys
     const int32_t tokenCount = tokens.Count();
     int32_t token = tokens.IndexAtOrAfter(pos);
     if (token < 0) token = tokenCount;
+    TKindStyles kindStyles(*analysis);
     std::vector<TStyleEntry> entries;
     // Per token kind, the last stretch of equal range styles in which it was reported.
     std::vector<uint32_t> reported;
@@ -240,7 +256,7 @@ void ForEachStyleList(const TSyntMemoStrings& lines, TClientSyntAnalyzer* analys
             if (t.Kind >= reported.size()) reported.resize(t.Kind + 1, 0);
             if (reported[t.Kind] == stretch) continue;
             reported[t.Kind] = stretch;
-            if (const TSyntaxFormat* style = EnabledStyle(*analysis, t)) {
+            if (const TSyntaxFormat* style = kindStyles.Of(t)) {
                 styles.assign(ranges.begin(), ranges.end());
                 styles.push_back(style);
                 fn(styles);
