@@ -1,126 +1,122 @@
-// Export speed: complete analysis alone, analysis plus HTML export, and the HTML and RTF
-// writers alone, on ~10 MB of real HTML and ~5 MB of INI-style unit files.
+// Export speed on the corpus files: complete analysis alone (the baseline), analysis plus HTML
+// export, and the HTML and RTF writers alone over an analysis done once (the HTML page streamed
+// into a sink that only counts its bytes). Each writer row also times one analysis of its file
+// in the same run and reports its own time as a share of it (vs_analysis), and the output size
+// per byte of text (out_per_in). Corpus: KALVET_CORPUS (default /tmp/corpus), made by
+// scripts/bench_corpus.sh.
+#include "corpus.h"
 #include "syntax/analysis.h"
 #include "syntax/export.h"
-#include "syntax/syntax_manager.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
+#include <chrono>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace kalvet;
-
-// Concatenates files under root whose extension is listed, repeating them until the text
-// holds at least target bytes; kept in /tmp for the next run.
-std::string BuildText(const std::string& cache, const fs::path& root,
-                      const std::vector<std::string>& extensions, size_t target) {
-    if (std::ifstream in(cache, std::ios::binary); in && fs::file_size(cache) >= target)
-        return {std::istreambuf_iterator<char>(in), {}};
-    std::vector<fs::path> files;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::end(it); it.increment(ec))
-        if (it->is_regular_file(ec) && std::find(extensions.begin(), extensions.end(),
-                                                 it->path().extension()) != extensions.end())
-            files.push_back(it->path());
-    std::sort(files.begin(), files.end());
-    std::string text;
-    while (!files.empty() && text.size() < target)
-        for (const fs::path& file : files) {
-            std::ifstream in(file, std::ios::binary);
-            text.append(std::istreambuf_iterator<char>(in), {});
-            text += "\r\n";
-            if (text.size() >= target) break;
-        }
-    std::ofstream(cache, std::ios::binary) << text;
-    return text;
-}
+using bench::CorpusFile;
+using bench::Library;
 
 struct Corpus {
-    TSyntaxManager library;
-    TSyntMemoStrings html, ini;
-    Corpus() {
-        library.LoadFromText(BuiltinLexerLibrary());
-        html.SetText(
-            BuildText("/tmp/kalvet_export_bench.html", "/usr/share/doc", {".html"}, 10'000'000));
-        ini.SetText(BuildText("/tmp/kalvet_export_bench.ini", "/usr/lib/systemd",
-                              {".service", ".socket", ".target", ".timer", ".conf"}, 5'000'000));
-    }
-    TSyntAnalyzer& Lexer(bool isHtml) {
-        return *library.FindLexerByFileName(isHtml ? "a.html" : "a.ini");
-    }
-    TSyntMemoStrings& Lines(bool isHtml) { return isHtml ? html : ini; }
+    const char* file;
+    const char* lexerFor; // a file name whose extension picks the lexer
 };
 
-Corpus& GetCorpus() {
-    static Corpus corpus;
-    return corpus;
+const Corpus kCpp{"cpp_10mb.cpp", "a.cpp"};
+const Corpus kHtml{"html_10mb.html", "a.html"};
+const Corpus kIni{"ini_5mb.ini", "a.ini"};
+const Corpus kPascal{"pascal_2mb.pas", "a.pas"};
+
+struct Loaded {
+    TSyntMemoStrings lines;
+    TSyntAnalyzer* lexer = nullptr;
+};
+
+bool Load(benchmark::State& state, const Corpus& c, Loaded& l) {
+    try {
+        l.lines.LoadFromFile(CorpusFile(c.file));
+    } catch (const std::exception& e) {
+        state.SkipWithError(
+            (std::string("corpus missing (scripts/bench_corpus.sh): ") + e.what()).c_str());
+        return false;
+    }
+    l.lexer = Library().FindLexerByFileName(c.lexerFor);
+    return true;
 }
 
-std::unique_ptr<TClientSyntAnalyzer> Analyse(TSyntAnalyzer& lexer, TSyntMemoStrings& lines) {
+std::unique_ptr<TClientSyntAnalyzer> Analyse(Loaded& l) {
     auto analysis = std::make_unique<TClientSyntAnalyzer>(
-        lexer, [&lines] { return &lines; }, nullptr, nullptr);
+        *l.lexer, [&l] { return &l.lines; }, nullptr, nullptr);
     analysis->AnalyzeAll();
     return analysis;
 }
 
-void Finish(benchmark::State& state, const TSyntMemoStrings& lines) {
-    state.SetBytesProcessed(int64_t(state.iterations()) * lines.TextLength());
-    state.counters["MB"] = lines.TextLength() / 1e6;
+void BM_AnalyzeAll(benchmark::State& state, const Corpus* c) {
+    Loaded l;
+    if (!Load(state, *c, l)) return;
+    for (auto _ : state) benchmark::DoNotOptimize(Analyse(l));
+    state.SetBytesProcessed(int64_t(state.iterations()) * l.lines.TextLength());
 }
 
-void BM_AnalyzeAll(benchmark::State& state) {
-    const bool isHtml = state.range(0) != 0;
-    Corpus& c = GetCorpus();
-    for (auto _ : state) benchmark::DoNotOptimize(Analyse(c.Lexer(isHtml), c.Lines(isHtml)));
-    Finish(state, c.Lines(isHtml));
-}
-
-void BM_AnalyzeAndExportHtml(benchmark::State& state) {
-    const bool isHtml = state.range(0) != 0;
-    Corpus& c = GetCorpus();
+// What kalvet-tool highlight does between reading the file and writing the page.
+void BM_AnalyzeAndExportHtml(benchmark::State& state, const Corpus* c) {
+    Loaded l;
+    if (!Load(state, *c, l)) return;
+    size_t bytes = 0;
+    const TExportSink count = [&bytes](std::string_view piece) { bytes += piece.size(); };
     for (auto _ : state) {
-        auto analysis = Analyse(c.Lexer(isHtml), c.Lines(isHtml));
-        benchmark::DoNotOptimize(ExportToHtml(c.Lines(isHtml), &c.Lexer(isHtml), analysis.get()));
+        bytes = 0;
+        auto analysis = Analyse(l);
+        ExportToHtml(l.lines, l.lexer, analysis.get(), {}, count);
+        benchmark::DoNotOptimize(bytes);
     }
-    Finish(state, c.Lines(isHtml));
+    state.SetBytesProcessed(int64_t(state.iterations()) * l.lines.TextLength());
 }
 
-// The writers alone, over an analysis done once.
+// The writer alone; vs_analysis divides its mean time by that of one analysis of the file.
 template <bool Rtf>
-void BM_Export(benchmark::State& state) {
-    const bool isHtml = state.range(0) != 0;
-    Corpus& c = GetCorpus();
-    auto analysis = Analyse(c.Lexer(isHtml), c.Lines(isHtml));
+void BM_Export(benchmark::State& state, const Corpus* c) {
+    Loaded l;
+    if (!Load(state, *c, l)) return;
+    const auto t0 = std::chrono::steady_clock::now();
+    auto analysis = Analyse(l);
+    const double analysisSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    size_t bytes = 0;
+    const TExportSink count = [&bytes](std::string_view piece) { bytes += piece.size(); };
+    double exportSeconds = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        bytes = 0;
         if constexpr (Rtf)
-            benchmark::DoNotOptimize(
-                ExportToRtf(c.Lines(isHtml), &c.Lexer(isHtml), analysis.get()));
+            bytes = ExportToRtf(l.lines, l.lexer, analysis.get()).size();
         else
-            benchmark::DoNotOptimize(
-                ExportToHtml(c.Lines(isHtml), &c.Lexer(isHtml), analysis.get()));
+            ExportToHtml(l.lines, l.lexer, analysis.get(), {}, count);
+        benchmark::DoNotOptimize(bytes);
+        exportSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    Finish(state, c.Lines(isHtml));
+    state.SetBytesProcessed(int64_t(state.iterations()) * l.lines.TextLength());
+    state.counters["out_per_in"] = double(bytes) / l.lines.TextLength();
+    state.counters["vs_analysis"] = exportSeconds / double(state.iterations()) / analysisSeconds;
 }
 
-// Argument 1: the HTML corpus, 0: the INI corpus.
-BENCHMARK(BM_AnalyzeAll)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AnalyzeAndExportHtml)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Export, false)
-    ->Name("BM_ExportHtml")
-    ->Arg(1)
-    ->Arg(0)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Export, true)
-    ->Name("BM_ExportRtf")
-    ->Arg(1)
-    ->Arg(0)
-    ->Unit(benchmark::kMillisecond);
+void Rows(const char* name, void (*fn)(benchmark::State&, const Corpus*)) {
+    for (const Corpus* c : {&kCpp, &kHtml, &kIni, &kPascal})
+        benchmark::RegisterBenchmark((std::string(name) + "/" + c->file).c_str(), fn, c)
+            ->Unit(benchmark::kMillisecond);
+}
+
+const bool registered = [] {
+    Rows("BM_AnalyzeAll", BM_AnalyzeAll);
+    Rows("BM_AnalyzeAndExportHtml", BM_AnalyzeAndExportHtml);
+    Rows("BM_ExportHtml", BM_Export<false>);
+    Rows("BM_ExportRtf", BM_Export<true>);
+    return true;
+}();
 
 } // namespace
 

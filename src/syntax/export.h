@@ -77,9 +77,30 @@ using TStyledRunFn =
 void ForEachStyledRun(const TSyntMemoStrings& lines, TClientSyntAnalyzer* analysis,
                       TExportRange range, const TStyledRunFn& fn);
 
-// A standalone UTF-8 page: one CSS class per style of the lexer, the base look on <pre>,
-// and nested spans for the styles of each stretch (outer range styles first, the token
-// style innermost), so that the innermost wins for every property its FormatType sets.
+// Calls fn with every style list that ForEachStyledRun hands out for the same range, in the
+// order in which they first occur there, some possibly more than once. Faster than the walk:
+// it looks at each token once and builds no stretches.
+using TStyleListFn = std::function<void(const std::vector<const TSyntaxFormat*>& styles)>;
+void ForEachStyleList(const TSyntMemoStrings& lines, TClientSyntAnalyzer* analysis,
+                      TExportRange range, const TStyleListFn& fn);
+
+// Takes an export's output piece by piece, in order. A failure to pass the bytes on (a full
+// disk, a closed pipe) is thrown; the export then stops with the exception.
+using TExportSink = std::function<void(std::string_view bytes)>;
+
+// The size of the pieces a streamed export hands to its sink; only the last one is shorter.
+inline constexpr size_t kExportChunkSize = 64 * 1024;
+
+// A standalone UTF-8 page: the base look on <pre>, one short CSS class per distinct look of
+// the styled text (each rule followed by a comment naming the styles behind it), and one span
+// per run of text that looks the same, none where the text has the base look. Blank runs
+// join a neighbouring run whose look differs from theirs only where blank text cannot show it
+// (the font colour, and in a fixed-pitch font the weight and slant). The page is written to
+// the sink in pieces of kExportChunkSize bytes as it is produced.
+void ExportToHtml(const TSyntMemoStrings& lines, const TSyntAnalyzer* lexer,
+                  TClientSyntAnalyzer* analysis, const THtmlExportOptions& options,
+                  const TExportSink& sink);
+// The same page as one string.
 [[nodiscard]] std::string ExportToHtml(const TSyntMemoStrings& lines, const TSyntAnalyzer* lexer,
                                        TClientSyntAnalyzer* analysis,
                                        const THtmlExportOptions& options = {});

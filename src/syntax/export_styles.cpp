@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace kalvet {
 
@@ -117,41 +118,156 @@ size_t ExportSizeHint(const TSyntMemoStrings& lines, const TClientSyntAnalyzer* 
     return bytes + tokens * bytesPerToken;
 }
 
-void ForEachStyledRun(const TSyntMemoStrings& lines, TClientSyntAnalyzer* analysis,
-                      TExportRange range, const TStyledRunFn& fn) {
+namespace {
+
+// The span [from, to) clamped to the text.
+std::pair<int32_t, int32_t> Span(const TSyntMemoStrings& lines, TExportRange range) {
     const int32_t length = lines.TextLength();
     const int32_t to = range.To < 0 ? length : std::min(range.To, length);
-    int32_t pos = std::clamp(range.From, 0, to);
-    std::vector<const TSyntaxFormat*> runStyles;
+    return {std::clamp(range.From, 0, to), to};
+}
+
+// The enabled static range styles at pos into styles; returns where they may change next
+// (to at the latest).
+int32_t RangeStylesAt(const TClientSyntAnalyzer& analysis, int32_t pos, int32_t to,
+                      std::vector<TStyleEntry>& entries,
+                      std::vector<const TSyntaxFormat*>& styles) {
+    entries.clear();
+    const int32_t next = analysis.GetRangeStyles(pos, entries, false);
+    styles.clear();
+    for (const TStyleEntry& e : entries)
+        if (e.Style && e.Style->Enabled() && e.Dynamic == 0) styles.push_back(e.Style);
+    return next <= pos ? to : std::min(next, to);
+}
+
+// The enabled style of each token kind of an analysis, looked up once per kind.
+class TKindStyles {
+public:
+    explicit TKindStyles(const TClientSyntAnalyzer& analysis) : FAnalysis(analysis) {}
+    const TSyntaxFormat* Of(const TTokenRecord& r) {
+        if (r.Kind >= FStyles.size()) FStyles.resize(size_t(r.Kind) + 1);
+        std::optional<const TSyntaxFormat*>& style = FStyles[r.Kind];
+        if (!style) {
+            const TSyntaxFormat* found = FAnalysis.TokenOf(r).Style();
+            style = found && found->Enabled() ? found : nullptr;
+        }
+        return *style;
+    }
+
+private:
+    const TClientSyntAnalyzer& FAnalysis;
+    std::vector<std::optional<const TSyntaxFormat*>> FStyles;
+};
+
+} // namespace
+
+void ForEachStyledRun(const TSyntMemoStrings& lines, TClientSyntAnalyzer* analysis,
+                      TExportRange range, const TStyledRunFn& fn) {
+    auto [pos, to] = Span(lines, range);
+    std::vector<const TSyntaxFormat*> styles;
     if (pos >= to) return;
     if (!analysis) {
-        fn(pos, to, runStyles);
+        fn(pos, to, styles);
         return;
     }
-    // Range styles are published only by a complete analysis.
+    // Range styles are published only by a complete analysis; its tokens are then walked in
+    // order, and the range styles asked for again only where they may change. A run is known
+    // by the version of its range styles and its token style.
     analysis->AnalyzeAll();
+    const TBlockRangeList<TTokenRecord>& tokens = analysis->TokenList();
+    const int32_t tokenCount = tokens.Count();
+    int32_t token = tokens.IndexAtOrAfter(pos);
+    if (token < 0) token = tokenCount;
+    TKindStyles kindStyles(*analysis);
     std::vector<TStyleEntry> entries;
-    std::vector<const TSyntaxFormat*> styles;
-    int32_t runStart = pos;
+    std::vector<const TSyntaxFormat*> ranges, fresh, runRanges;
+    uint32_t version = 0, runVersion = 0;
+    const TSyntaxFormat* runToken = nullptr;
+    int32_t rangesEnd = pos, runStart = pos;
+    const auto emit = [&](int32_t end) {
+        styles.assign(runRanges.begin(), runRanges.end());
+        if (runToken) styles.push_back(runToken);
+        fn(runStart, end, styles);
+    };
     while (pos < to) {
-        entries.clear();
-        int32_t next = to;
-        const auto bound = [&](int32_t b) {
-            if (b > pos && b < next) next = b;
-        };
-        bound(analysis->GetRangeStyles(pos, entries, false));
-        bound(analysis->GetTokenStyles(pos, entries));
-        styles.clear();
-        for (const TStyleEntry& e : entries)
-            if (e.Style && e.Style->Enabled() && e.Dynamic == 0) styles.push_back(e.Style);
-        if (styles != runStyles) {
-            if (pos > runStart) fn(runStart, pos, runStyles);
-            runStyles.swap(styles);
+        if (pos >= rangesEnd) {
+            rangesEnd = RangeStylesAt(*analysis, pos, to, entries, fresh);
+            if (fresh != ranges) {
+                ranges.swap(fresh);
+                ++version;
+            }
+        }
+        while (token < tokenCount && tokens.Items(token).EndPos <= pos) ++token;
+        int32_t next = rangesEnd;
+        const TSyntaxFormat* tokenStyle = nullptr;
+        if (token < tokenCount) {
+            const TTokenRecord& t = tokens.Items(token);
+            if (t.StartPos > pos) {
+                next = std::min(next, t.StartPos);
+            } else {
+                next = std::min(next, t.EndPos);
+                tokenStyle = kindStyles.Of(t);
+            }
+        }
+        if (pos == runStart || version != runVersion || tokenStyle != runToken) {
+            if (pos > runStart) emit(pos);
             runStart = pos;
+            if (runRanges != ranges) runRanges = ranges;
+            runVersion = version;
+            runToken = tokenStyle;
         }
         pos = next;
     }
-    fn(runStart, to, runStyles);
+    emit(to);
+}
+
+void ForEachStyleList(const TSyntMemoStrings& lines, TClientSyntAnalyzer* analysis,
+                      TExportRange range, const TStyleListFn& fn) {
+    auto [pos, to] = Span(lines, range);
+    std::vector<const TSyntaxFormat*> ranges, styles;
+    if (pos >= to) return;
+    if (!analysis) {
+        fn(styles);
+        return;
+    }
+    analysis->AnalyzeAll();
+    const TBlockRangeList<TTokenRecord>& tokens = analysis->TokenList();
+    const int32_t tokenCount = tokens.Count();
+    int32_t token = tokens.IndexAtOrAfter(pos);
+    if (token < 0) token = tokenCount;
+    TKindStyles kindStyles(*analysis);
+    std::vector<TStyleEntry> entries;
+    // Per token kind, the last stretch of equal range styles in which it was reported.
+    std::vector<uint32_t> reported;
+    for (uint32_t stretch = 1; pos < to; ++stretch) {
+        const int32_t end = RangeStylesAt(*analysis, pos, to, entries, ranges);
+        bool gapReported = false;
+        const auto gap = [&] {
+            if (!gapReported) fn(ranges);
+            gapReported = true;
+        };
+        int32_t covered = pos;
+        for (int32_t i = token; i < tokenCount; ++i) {
+            const TTokenRecord& t = tokens.Items(i);
+            if (t.StartPos >= end) break;
+            if (t.EndPos <= pos) continue;
+            if (t.StartPos > covered) gap();
+            covered = std::max(covered, t.EndPos);
+            if (t.Kind >= reported.size()) reported.resize(t.Kind + 1, 0);
+            if (reported[t.Kind] == stretch) continue;
+            reported[t.Kind] = stretch;
+            if (const TSyntaxFormat* style = kindStyles.Of(t)) {
+                styles.assign(ranges.begin(), ranges.end());
+                styles.push_back(style);
+                fn(styles);
+            } else {
+                gap();
+            }
+        }
+        if (covered < end) gap();
+        while (token < tokenCount && tokens.Items(token).EndPos <= end) ++token;
+        pos = end;
+    }
 }
 
 } // namespace kalvet
