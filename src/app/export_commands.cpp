@@ -22,15 +22,17 @@ bool ExportEditor(IUserDialogs& dialogs, TCustomSyntaxMemo& editor, const std::s
                   TExportFormat format) {
     const auto name = dialogs.SaveFile(ExportFilters(format), ExportExtension(format));
     if (!name) return false;
-    std::string data;
-    if (format == TExportFormat::Html) {
-        THtmlExportOptions options;
-        options.Title = title;
-        data = ExportToHtml(editor.Lines(), editor.SyntaxAnalyzer(), editor.SyntObj(), options);
-    } else {
-        data = ExportToRtf(editor.Lines(), editor.SyntaxAnalyzer(), editor.SyntObj());
-    }
-    if (WriteFileAtomically(*name, data, false)) {
+    // HTML streams into the file as it is made; RTF is made whole first.
+    const TByteProducer produce = [&](const TByteSink& sink) {
+        if (format == TExportFormat::Html) {
+            THtmlExportOptions options;
+            options.Title = title;
+            ExportToHtml(editor.Lines(), editor.SyntaxAnalyzer(), editor.SyntObj(), options, sink);
+        } else {
+            sink(ExportToRtf(editor.Lines(), editor.SyntaxAnalyzer(), editor.SyntObj()));
+        }
+    };
+    if (WriteFileAtomically(*name, produce, false)) {
         dialogs.Message(msg::kProductName, msg::kSaveError, TMsgIcon::Error, TMsgButtons::Ok);
         return false;
     }

@@ -59,6 +59,27 @@ int WriteAll(int fd, std::string_view data, off_t offset, bool positioned) {
     return 0;
 }
 
+// A failed write inside a producer's sink, carried out of the producer.
+struct TSinkError {
+    int Err;
+};
+
+// Writes what produce makes to fd from its start (from the current position unless positioned).
+// Returns an errno value, 0 on success, and the number of bytes written; the producer's own
+// exceptions pass.
+int Produce(int fd, const TByteProducer& produce, bool positioned, off_t& written) {
+    written = 0;
+    try {
+        produce([&](std::string_view bytes) {
+            if (const int err = WriteAll(fd, bytes, written, positioned)) throw TSinkError{err};
+            written += off_t(bytes.size());
+        });
+    } catch (const TSinkError& e) {
+        return e.Err;
+    }
+    return 0;
+}
+
 // Copies everything from one descriptor to another, both from their start.
 int CopyContent(int from, int to) {
     char buffer[65536];
@@ -116,13 +137,20 @@ void SyncFolder(const std::string& folder) {
 
 // Pipes and character devices take the data as a stream; they are never replaced. Opening
 // does not wait for a reader of a pipe: none is an error.
-std::optional<TWriteFailure> WriteToStream(const std::string& target, std::string_view data) {
+std::optional<TWriteFailure> WriteToStream(const std::string& target,
+                                           const TByteProducer& produce) {
     const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return Failure(TWriteStage::Create, errno);
     int err = 0;
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) err = errno;
-    if (err == 0) err = WriteAll(fd, data, 0, false);
+    off_t written = 0;
+    try {
+        if (err == 0) err = Produce(fd, produce, false, written);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
     if (::close(fd) != 0 && err == 0) err = errno;
     if (err != 0) return Failure(TWriteStage::Write, err);
     return std::nullopt;
@@ -131,7 +159,7 @@ std::optional<TWriteFailure> WriteToStream(const std::string& target, std::strin
 // Overwrites the file itself, so that its inode with every name, owner, mode, ACL and
 // attribute stays. The old content is copied beside it first and written back if the new
 // one cannot be written whole; the copy is removed once the file holds either.
-std::optional<TWriteFailure> WriteInPlace(const std::string& target, std::string_view data) {
+std::optional<TWriteFailure> WriteInPlace(const std::string& target, const TByteProducer& produce) {
     const int fd = ::open(target.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return Failure(TWriteStage::Create, errno);
     std::string keptName;
@@ -146,16 +174,28 @@ std::optional<TWriteFailure> WriteInPlace(const std::string& target, std::string
         ::close(fd);
         return Failure(TWriteStage::Create, err);
     }
-    err = WriteAll(fd, data, 0, true);
-    if (err == 0 && ::ftruncate(fd, off_t(data.size())) != 0) err = errno;
+    const auto restore = [&] {
+        struct stat st {};
+        return ::fstat(kept, &st) == 0 && CopyContent(kept, fd) == 0 &&
+               ::ftruncate(fd, st.st_size) == 0 && ::fsync(fd) == 0;
+    };
+    off_t written = 0;
+    try {
+        err = Produce(fd, produce, true, written);
+    } catch (...) {
+        const bool restored = restore();
+        ::close(fd);
+        ::close(kept);
+        if (restored) ::unlink(keptName.c_str());
+        throw;
+    }
+    if (err == 0 && ::ftruncate(fd, written) != 0) err = errno;
     if (err == 0 && ::fsync(fd) != 0) err = errno;
     std::optional<TWriteFailure> failed;
     bool restored = true;
     if (err != 0) {
         failed = Failure(TWriteStage::Write, err);
-        struct stat st {};
-        restored = ::fstat(kept, &st) == 0 && CopyContent(kept, fd) == 0 &&
-                   ::ftruncate(fd, st.st_size) == 0 && ::fsync(fd) == 0;
+        restored = restore();
         if (!restored) failed->Reason += "; the old content is kept in " + keptName;
     }
     if (::close(fd) != 0 && !failed) failed = Failure(TWriteStage::Write, errno);
@@ -168,6 +208,12 @@ std::optional<TWriteFailure> WriteInPlace(const std::string& target, std::string
 
 std::optional<TWriteFailure> WriteFileAtomically(const std::string& path, std::string_view data,
                                                  bool createFolders) {
+    return WriteFileAtomically(
+        path, [data](const TByteSink& sink) { sink(data); }, createFolders);
+}
+
+std::optional<TWriteFailure> WriteFileAtomically(const std::string& path,
+                                                 const TByteProducer& produce, bool createFolders) {
     std::string target;
     if (const int err = ResolveTarget(path, target)) return Failure(TWriteStage::Create, err);
     const std::string folder = Folder(target);
@@ -181,14 +227,14 @@ std::optional<TWriteFailure> WriteFileAtomically(const std::string& path, std::s
     if (!exists && errno != ENOENT) return Failure(TWriteStage::Create, errno);
     if (exists && S_ISDIR(old.st_mode)) return Failure(TWriteStage::Create, EISDIR);
     if (exists && (S_ISFIFO(old.st_mode) || S_ISCHR(old.st_mode)))
-        return WriteToStream(target, data);
+        return WriteToStream(target, produce);
     if (exists && !S_ISREG(old.st_mode))
         return TWriteFailure{TWriteStage::Create, "Not a regular file"};
     // The right to write the file itself, not only its folder, as the system checks it.
     if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
         return Failure(TWriteStage::Create, errno);
     // Other names of the file would keep the old text after a rename.
-    if (exists && old.st_nlink > 1) return WriteInPlace(target, data);
+    if (exists && old.st_nlink > 1) return WriteInPlace(target, produce);
 
     std::string temp;
     const int fd = MakeTemporary(folder, temp);
@@ -207,19 +253,26 @@ std::optional<TWriteFailure> WriteFileAtomically(const std::string& path, std::s
     }
     if (!inPlace && ::fchmod(fd, mode) != 0) err = errno;
     if (!inPlace && err == 0 && exists) inPlace = !CopyAttributes(target, fd);
-    if (!inPlace && err == 0) err = WriteAll(fd, data, 0, false);
+    off_t written = 0;
+    try {
+        if (!inPlace && err == 0) err = Produce(fd, produce, false, written);
+    } catch (...) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        throw;
+    }
     if (!inPlace && err == 0 && ::fsync(fd) != 0) err = errno;
     if (::close(fd) != 0 && err == 0 && !inPlace) err = errno;
     if (inPlace || err != 0) {
         ::unlink(temp.c_str());
-        if (inPlace) return WriteInPlace(target, data);
+        if (inPlace) return WriteInPlace(target, produce);
         return Failure(TWriteStage::Write, err);
     }
     if (::rename(temp.c_str(), target.c_str()) != 0) {
         err = errno;
         ::unlink(temp.c_str());
         // A file mounted over its name (a container's bind mount) cannot be renamed over.
-        if (err == EBUSY && exists) return WriteInPlace(target, data);
+        if (err == EBUSY && exists) return WriteInPlace(target, produce);
         return Failure(TWriteStage::Replace, err);
     }
     SyncFolder(folder);

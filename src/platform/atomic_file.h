@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,5 +29,14 @@ struct TWriteFailure {
 // first. Nothing on success.
 [[nodiscard]] std::optional<TWriteFailure>
 WriteFileAtomically(const std::string& path, std::string_view data, bool createFolders);
+
+// The same for data made while it is written: produce hands the bytes to the sink it is given,
+// piece by piece. It is called once, or a second time from the start when the first attempt
+// turns out to need writing in place (a file mounted over its name). An exception from produce
+// leaves the old file as it was and is passed on.
+using TByteSink = std::function<void(std::string_view bytes)>;
+using TByteProducer = std::function<void(const TByteSink& sink)>;
+[[nodiscard]] std::optional<TWriteFailure>
+WriteFileAtomically(const std::string& path, const TByteProducer& produce, bool createFolders);
 
 } // namespace kalvet

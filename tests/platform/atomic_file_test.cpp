@@ -12,6 +12,7 @@
 #include <fstream>
 #include <grp.h>
 #include <sstream>
+#include <stdexcept>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -255,12 +256,54 @@ TEST_F(AtomicFile, LongestNamesSave) {
     EXPECT_EQ(Names(), std::vector<std::string>{name});
 }
 
+TEST_F(AtomicFile, DataMadeWhileWrittenAndAProducerThatFailsHalfWay) {
+    // A plain file is replaced through a temporary one, a hard-linked one written in place:
+    // both take the pieces in order, and both are left as they were when the producer throws.
+    Write(At("plain"), "old plain");
+    Write(At("linked"), "old linked");
+    ASSERT_EQ(::link(At("linked").c_str(), At("other name").c_str()), 0);
+    const std::string big(200000, 'x');
+    for (const std::string name : {"plain", "linked"}) {
+        const auto failed = WriteFileAtomically(
+            At(name),
+            [&](const TByteSink& sink) {
+                sink("new ");
+                sink(big);
+                sink(" end");
+            },
+            false);
+        EXPECT_FALSE(failed) << name;
+        EXPECT_EQ(Read(At(name)), "new " + big + " end") << name;
+        EXPECT_THROW((void)WriteFileAtomically(
+                         At(name),
+                         [&](const TByteSink& sink) {
+                             sink("half");
+                             throw std::runtime_error("stopped");
+                         },
+                         false),
+                     std::runtime_error);
+        EXPECT_EQ(Read(At(name)), "new " + big + " end") << name;
+    }
+    EXPECT_EQ(Read(At("other name")), "new " + big + " end");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"linked", "other name", "plain"}));
+}
+
 TEST_F(AtomicFile, BindMountedFileIsWrittenInPlace) {
     Write(At("source"), "old hosts");
     Write(At("hosts"), "");
     if (::mount(At("source").c_str(), At("hosts").c_str(), nullptr, MS_BIND, nullptr) != 0)
         GTEST_SKIP() << "bind mounts not permitted: " << std::strerror(errno);
-    const auto failed = WriteFileAtomically(At("hosts"), "new hosts", false);
+    // The rename fails only after the data went out: the producer runs again for the file.
+    int runs = 0;
+    const auto failed = WriteFileAtomically(
+        At("hosts"),
+        [&runs](const TByteSink& sink) {
+            ++runs;
+            sink("new ");
+            sink("hosts");
+        },
+        false);
+    EXPECT_EQ(runs, 2);
     EXPECT_EQ(Read(At("hosts")), "new hosts");
     ::umount(At("hosts").c_str());
     EXPECT_FALSE(failed) << failed->Reason;
