@@ -10,44 +10,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs the tool with its standard output on a pipe whose reading end is already closed;
-// returns the exit code and what it wrote on standard error.
-ToolResult RunToolIntoClosedPipe(const std::vector<std::string>& args) {
-    int outPipe[2], errPipe[2];
-    if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return {-1, "", "pipe failed"};
-    close(outPipe[0]);
-    std::vector<std::string> argv{KALVET_TOOL};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> cargv;
-    for (std::string& a : argv) cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(outPipe[1], STDOUT_FILENO);
-        dup2(errPipe[1], STDERR_FILENO);
-        close(outPipe[1]);
-        close(errPipe[0]);
-        close(errPipe[1]);
-        execv(cargv[0], cargv.data());
-        _exit(127);
-    }
-    close(outPipe[1]);
-    close(errPipe[1]);
-    ToolResult result{-1, "", ""};
-    char buffer[4096];
-    for (ssize_t n; (n = read(errPipe[0], buffer, sizeof buffer)) != 0;) {
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) break;
-        result.err.append(buffer, size_t(n));
-    }
-    close(errPipe[0]);
-    int status = 0;
-    while (pid > 0 && waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
 struct HighlightCommand : ::testing::Test {
     fs::path dir;
     std::string ini, txt;
@@ -105,7 +67,7 @@ TEST_F(HighlightCommand, WritesTheOutputFile) {
 TEST_F(HighlightCommand, AFailedWriteIsAFailure) {
     // Standard output closed by its reader, and a device that is always full: either format.
     for (const std::string format : {"html", "rtf"}) {
-        ToolResult r = RunToolIntoClosedPipe({"highlight", ini, "--format", format});
+        ToolResult r = RunTool({"highlight", ini, "--format", format}, true);
         EXPECT_EQ(r.exitCode, 1) << format;
         EXPECT_EQ(r.err, "error: cannot write the output: Broken pipe\n") << format;
         if (fs::exists("/dev/full")) {

@@ -15,7 +15,8 @@ struct ToolResult {
     std::string out, err;
 };
 
-inline ToolResult RunTool(const std::vector<std::string>& args) {
+// With closedOutput the tool's standard output is a pipe whose reading end is already closed.
+inline ToolResult RunTool(const std::vector<std::string>& args, bool closedOutput = false) {
     int outPipe[2];
     int errPipe[2];
     if (pipe(outPipe) != 0) return {-1, "", "pipe failed"};
@@ -23,6 +24,10 @@ inline ToolResult RunTool(const std::vector<std::string>& args) {
         close(outPipe[0]);
         close(outPipe[1]);
         return {-1, "", "pipe failed"};
+    }
+    if (closedOutput) {
+        close(outPipe[0]);
+        outPipe[0] = -1;
     }
     std::vector<std::string> argv{KALVET_TOOL};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -34,7 +39,7 @@ inline ToolResult RunTool(const std::vector<std::string>& args) {
     if (pid == 0) {
         dup2(outPipe[1], STDOUT_FILENO);
         dup2(errPipe[1], STDERR_FILENO);
-        close(outPipe[0]);
+        if (outPipe[0] >= 0) close(outPipe[0]);
         close(outPipe[1]);
         close(errPipe[0]);
         close(errPipe[1]);
@@ -45,7 +50,7 @@ inline ToolResult RunTool(const std::vector<std::string>& args) {
     close(errPipe[1]);
     ToolResult result{-1, "", ""};
     if (pid < 0) {
-        close(outPipe[0]);
+        if (outPipe[0] >= 0) close(outPipe[0]);
         close(errPipe[0]);
         result.err = "fork failed";
         return result;
@@ -53,7 +58,7 @@ inline ToolResult RunTool(const std::vector<std::string>& args) {
     // Read both pipes together so that a full stderr pipe cannot block the child.
     pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
     std::string* sinks[2] = {&result.out, &result.err};
-    int open = 2;
+    int open = outPipe[0] >= 0 ? 2 : 1;
     while (open > 0) {
         if (poll(fds, 2, -1) < 0) {
             if (errno == EINTR) continue;
