@@ -458,7 +458,7 @@ void TCustomSyntaxMemo::RemoveTrailingBlanks(bool recordUndo) {
     } else {
         if (!edits.empty()) {
             TUpdateGuard update(*this);
-            lines.ApplyEdits(edits);
+            ApplyBatch(edits);
         }
         ClearUndo();
     }
@@ -704,13 +704,27 @@ void TCustomSyntaxMemo::ApplyEditsWithUndo(const std::vector<TTextEdit>& edits) 
     std::vector<std::string> old;
     old.reserve(edits.size());
     for (const TTextEdit& e : edits) old.push_back(lines.CopyRange(e.Pos, e.Count));
-    lines.ApplyEdits(edits);
+    ApplyBatch(edits);
     for (size_t i = 0; i < edits.size(); ++i) {
         if (edits[i].Text.empty())
             History().Add(ukDelete, {}, std::move(old[i]), edits[i].Pos, false);
         else
             History().Add(ukInsert, edits[i].Text, std::move(old[i]), edits[i].Pos, true);
     }
+}
+
+void TCustomSyntaxMemo::ApplyBatch(const std::vector<TTextEdit>& edits) {
+    struct TBatch {
+        TMemoLayout& Layout;
+        ~TBatch() { Layout.EndBatch(); }
+    };
+    {
+        FLayout.BeginBatch();
+        TBatch batch{FLayout};
+        Lines().ApplyEdits(edits);
+    }
+    // The limits the edits' notices would each have applied, once.
+    if (!FLayout.InBatch()) FLayout.LimitScroll();
 }
 
 void TCustomSyntaxMemo::RestoreText(int32_t pos, int32_t count, const std::string& text) {
@@ -836,7 +850,7 @@ void TCustomSyntaxMemo::ReplayText(const std::vector<THistoryEdit>& edits) {
             const TTextEdit e = run.Edits().front();
             RestoreText(e.Pos, e.Count, e.Text);
         } else if (run.Count() > 1) {
-            Lines().ApplyEdits(run.Edits());
+            ApplyBatch(run.Edits());
         }
         run.Clear();
     };
