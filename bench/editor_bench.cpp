@@ -154,9 +154,11 @@ void BM_TypingInMiddleOfAnalysedHtml(benchmark::State& state) {
 BENCHMARK(BM_TypingInMiddleOfAnalysedHtml)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Ten thousand insertions spread over a 4 MB text inside one update form one group; making
-// them is the baseline for undoing them (and for redoing them as one group).
+// them is the baseline for undoing them (and for redoing them as one group). Argument 1:
+// each insertion adds a line.
 void BM_UndoTenThousandRecordGroup(benchmark::State& state) {
     const std::string text = CppLines(125'000);
+    const char* inserted = state.range(0) ? "x\r\n" : "x";
     for (auto _ : state) {
         state.PauseTiming();
         TSyntaxMemo memo;
@@ -168,7 +170,7 @@ void BM_UndoTenThousandRecordGroup(benchmark::State& state) {
         memo.BeginUpdate();
         for (int i = 0; i < 10'000; ++i) {
             memo.SetCaretPos({0, int32_t((int64_t(i) * 7919) % lines)});
-            memo.InsertText("x");
+            memo.InsertText(inserted);
         }
         memo.EndUpdate();
         const std::string made(memo.Lines().Text());
@@ -191,7 +193,11 @@ void BM_UndoTenThousandRecordGroup(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_UndoTenThousandRecordGroup)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoTenThousandRecordGroup)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // 100,000 lines of 100 characters pasted as a column block into a 100,000-line text, and
 // the same bytes pasted as a stream.
