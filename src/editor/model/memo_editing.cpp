@@ -755,14 +755,14 @@ void TCustomSyntaxMemo::RestoreText(int32_t pos, int32_t count, const std::strin
 namespace {
 
 // Edits made one after another, gathered into one batch of the line store while each one
-// keeps clear of the text every earlier edit of the batch replaced (not even bordering on
-// it), so that it has one place in the text before the batch. The edits are kept in text
-// order in short blocks, with the length change of each block, so that finding the place
-// of an edit costs a walk over the blocks and one block, not over all edits.
+// keeps clear of the text every earlier edit of the batch put in (it may border on it), so
+// that it has one place in the text before the batch; edits at one place keep their order. The
+// edits are kept in text order in short blocks, with the length change of each block, so that
+// finding the place of an edit costs a walk over the blocks and one block, not over all edits.
 class TEditRun {
 public:
     // pos and count in the text as the earlier edits of the run left it; false (and
-    // nothing added) when the edit touches or borders on text of an earlier edit.
+    // nothing added) when the edit reaches into text an earlier edit put in.
     bool TryAdd(int32_t pos, int32_t count, const std::string* text) {
         const int64_t len = int64_t(text->size());
         int64_t shift = 0; // length change of the edits before the place
@@ -771,7 +771,7 @@ public:
             const TBlock& block = FBlocks[b];
             const TItem& last = block.Items.back();
             const int64_t lastEnd = int64_t(last.Pos) + last.Count + shift + block.Delta;
-            if (lastEnd >= pos) break;
+            if (lastEnd > pos) break;
             shift += block.Delta;
         }
         size_t i = 0;
@@ -781,8 +781,10 @@ public:
                 const TItem& it = items[i];
                 const int64_t start = it.Pos + shift;
                 const int64_t end = start + int64_t(it.Text->size());
-                if (end >= pos) {
-                    if (start <= int64_t(pos) + count) return false;
+                // An edit ending where this one begins stays before it; one beginning where
+                // this one ends, after it; one that reaches into its text cannot join.
+                if (end > pos) {
+                    if (start < int64_t(pos) + count) return false;
                     break;
                 }
                 shift += int64_t(it.Text->size()) - it.Count;
