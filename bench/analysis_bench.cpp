@@ -110,28 +110,35 @@ void BM_AnalyzeInIdleSlices(benchmark::State& state, const Corpus* c) {
     state.SetBytesProcessed(state.iterations() * lines.TextLength());
 }
 
-// One character typed in the middle, then the next 100 lines made final for painting.
+// One character typed in the middle (at 20 places between 40 % and 60 % of the text), then the
+// next 100 lines made final for painting: text change, analysis cut-back and re-scan.
 void BM_EditLatency(benchmark::State& state, const Corpus* c) {
     TSyntMemoStrings lines;
     if (!Load(state, *c, lines)) return;
     TSyntAnalyzer& lexer = Library().Lexers(c->lexer);
     TClientSyntAnalyzer an(
         lexer, [&] { return &lines; }, nullptr, nullptr);
+    auto now = [] { return std::chrono::steady_clock::now(); };
+    double cutMicros = 0;
     lines.OnLinesChanged = [&](TSyntMemoStrings&, int32_t pos, int32_t count, int32_t) {
+        const auto t = now();
         an.TextChanged(pos, count);
+        cutMicros += std::chrono::duration<double, std::micro>(now() - t).count();
     };
     an.AnalyzeAll();
-    const int32_t line = lines.Count() / 2;
-    double editMicros = 0, scanMicros = 0;
-    auto now = [] { return std::chrono::steady_clock::now(); };
+    double editMicros = 0, scanMicros = 0, cutTotal = 0;
+    int32_t place = 0;
     for (auto _ : state) {
         state.PauseTiming();
         an.AnalyzeAll(); // each iteration starts from a complete analysis
+        const int32_t line = lines.Count() * 2 / 5 + (place++ % 20) * (lines.Count() / 100);
         state.ResumeTiming();
         const int32_t at = lines.LineStart(line) + 3;
+        cutMicros = 0;
         const auto t0 = now();
         lines.InsertAt(at, "x"); // the text change and the analysis cut-back
         const auto t1 = now();
+        cutTotal += cutMicros;
         an.AnalyzeToBounded(lines.LineStart(line + 100));
         const auto t2 = now();
         editMicros += std::chrono::duration<double, std::micro>(t1 - t0).count();
@@ -140,6 +147,8 @@ void BM_EditLatency(benchmark::State& state, const Corpus* c) {
         lines.DeleteAt(at, 1);
         state.ResumeTiming();
     }
+    state.counters["text_us"] = (editMicros - cutTotal) / double(state.iterations());
+    state.counters["cutback_us"] = cutTotal / double(state.iterations());
     state.counters["edit_us"] = editMicros / double(state.iterations());
     state.counters["scan_us"] = scanMicros / double(state.iterations());
 }

@@ -7,7 +7,7 @@
 
 namespace kalvet {
 
-TFileRead ReadRegularFile(const std::string& path, int64_t maxBytes) {
+TFileRead ReadRegularFile(const std::string& path, int64_t maxBytes, bool roomToGrow) {
     TFileRead result;
     // Not blocking: opening a pipe would otherwise wait for a writer before it can be refused.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -40,7 +40,9 @@ TFileRead ReadRegularFile(const std::string& path, int64_t maxBytes) {
     }
     // Read the size reported, then whatever else the file still yields (a file that grew).
     std::string& bytes = result.Bytes;
-    bytes.resize(static_cast<size_t>(st.st_size));
+    const auto size = static_cast<size_t>(st.st_size);
+    if (roomToGrow) bytes.reserve(size + size / 8);
+    bytes.resize(size);
     size_t have = 0;
     char extra[65536];
     for (;;) {

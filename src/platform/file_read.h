@@ -23,7 +23,9 @@ struct TFileRead {
 };
 
 // Reads the whole of a regular file of at most maxBytes bytes. A file that grows while it is
-// read is read to its end (within the limit).
-[[nodiscard]] TFileRead ReadRegularFile(const std::string& path, int64_t maxBytes);
+// read is read to its end (within the limit). With roomToGrow the bytes get capacity for an
+// eighth more, for a caller that edits them in place (the memory stays untouched until used).
+[[nodiscard]] TFileRead ReadRegularFile(const std::string& path, int64_t maxBytes,
+                                        bool roomToGrow = false);
 
 } // namespace kalvet

@@ -10,6 +10,7 @@
 #include "syntax/token_list.h"
 #include "text/line_store.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -144,6 +145,44 @@ public:
                                                    std::string_view text) const = 0;
 };
 
+// The smallest of one number per entry, over blocks of entries of a list that grows and is
+// cut back at its end, so that the few entries of a long tail that lie below a bound are
+// found block by block. A block cut short keeps its old minimum, which can only be lower
+// than the true one: such a block is searched needlessly, never skipped wrongly.
+class TBlockMinima {
+public:
+    // The entry at index (the list's length before it was added) holds value.
+    void Add(size_t index, int32_t value) {
+        const size_t b = index >> kShift;
+        if (b == FMin.size())
+            FMin.push_back(value);
+        else if ((index & kMask) == 0)
+            FMin[b] = value;
+        else
+            FMin[b] = std::min(FMin[b], value);
+    }
+    // The list keeps its first count entries.
+    void Truncate(size_t count) { FMin.resize((count + kMask) >> kShift); }
+    void Clear() { FMin.clear(); }
+    // Calls fn(i), last first, for the indexes in [from, count) whose block may hold a value
+    // below bound.
+    template <class Fn>
+    void ForEachMaybeBelow(size_t from, size_t count, int32_t bound, Fn&& fn) const {
+        for (size_t end = count; end > from;) {
+            const size_t b = (end - 1) >> kShift;
+            const size_t begin = std::max(from, b << kShift);
+            if (FMin[b] < bound)
+                for (size_t i = end; i > begin; --i) fn(i - 1);
+            end = begin;
+        }
+    }
+
+private:
+    static constexpr size_t kShift = 6;
+    static constexpr size_t kMask = (size_t(1) << kShift) - 1;
+    std::vector<int32_t> FMin;
+};
+
 // Tokens, regions and block-rule ranges, built step by step by scanning.
 class TParserResults : public ISyntClient {
 public:
@@ -240,6 +279,10 @@ protected:
     void SetFinishedFlag(bool value) { FFinished = value; }
 
 private:
+    void AddClosed(int32_t handle, int32_t tokenIndex) {
+        FClosedMinima.Add(FClosed.size(), handle);
+        FClosed.emplace_back(handle, tokenIndex);
+    }
     bool OpenRegions(std::string_view text, int32_t P, TSyntAnalyzer& current);
     bool TryOpenRegion(std::string_view text, int32_t P, TSubAnalyzerRule& rule);
     TSyntAnalyzer& CloseRegionsAndFindLexer(std::string_view text, int32_t P);
@@ -289,6 +332,7 @@ private:
     // Closed ranges with the token index at which they closed, in closing order; a range's
     // end indexes never exceed that index, so a cut-back reopens only a tail of this list.
     std::vector<std::pair<int32_t, int32_t>> FClosed;
+    TBlockMinima FClosedMinima; // of the handles in FClosed
     std::vector<TLineBreak> FLineBreaks;
     // What a mark replaced on a token older than the newest one at its making, in making
     // order, so that a cut-back leaves the kept tokens as a scan of them alone would.
@@ -298,6 +342,7 @@ private:
         uint32_t OldKind;
     };
     std::vector<TTokenMark> FMarks;
+    TBlockMinima FMarkMinima; // of the token indexes in FMarks
 };
 
 // The analysis of one document: incremental after edits, in idle slices, with the sets

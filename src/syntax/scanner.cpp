@@ -61,8 +61,10 @@ void TParserResults::Clear() {
     FOpenRanges.clear();
     FOpenCount.clear();
     FClosed.clear();
+    FClosedMinima.Clear();
     FLineBreaks.clear();
     FMarks.clear();
+    FMarkMinima.Clear();
     FLastScanPos = 0;
     FFinished = false;
 }
@@ -80,7 +82,7 @@ void TParserResults::Finished() {
         if (r.Rule && r.Rule->EndOfTextClose()) {
             r.EndIdx = last;
             CountOpen(h, -1);
-            FClosed.emplace_back(h, last);
+            AddClosed(h, last);
         } else {
             stillOpen.push_back(h);
         }
@@ -378,7 +380,7 @@ int32_t TParserResults::AddRange(const TTextRange& range) {
     if (range.EndIdx == -1)
         InsertOpen(handle);
     else
-        FClosed.emplace_back(handle, TokenCount() - 1);
+        AddClosed(handle, TokenCount() - 1);
     return handle;
 }
 
@@ -434,7 +436,7 @@ bool TParserResults::CloseRange(TTagBlockCondition& rule, int32_t ref) {
         if (R.Rule == &rule && end > 0) --end;
         R.EndIdx = end;
         R.EndCondIdx = ref;
-        FClosed.emplace_back(*it, TokenCount() - 1);
+        AddClosed(*it, TokenCount() - 1);
         CountOpen(*it, -1);
         FOpenRanges.erase(std::next(it).base());
         return true;
@@ -452,19 +454,27 @@ void TParserResults::MarkToken(int32_t index, TRuleCollectionItem& rule, int32_t
     TTokenRecord& t = FTokens.Items(index);
     // A mark of the newest token goes with the token itself.
     const int32_t madeAt = TokenCount() - 1;
-    if (index < madeAt) FMarks.push_back({madeAt, index, t.Kind});
+    if (index < madeAt) {
+        FMarkMinima.Add(FMarks.size(), index);
+        FMarks.push_back({madeAt, index, t.Kind});
+    }
     t.Kind = KindOf(&rule, tokenType >= 0 ? tokenType : FKinds[t.Kind].Type);
 }
 
 void TParserResults::CutRangesBack(int32_t K) {
+    // The lists below are in the order of scanning, so the entries made at token K or later
+    // are a tail, found by binary search; of a long tail only the few entries that reach back
+    // before K need a visit, and the block minima lead to them.
     // Marks made at token K or later are undone, newest first, on the tokens that stay.
-    while (!FMarks.empty() && FMarks.back().MadeAt >= K) {
-        const TTokenMark& m = FMarks.back();
-        if (m.Index < K) {
-            FTokens.Items(m.Index).Kind = m.OldKind;
-        }
-        FMarks.pop_back();
-    }
+    const auto marks =
+        size_t(std::partition_point(FMarks.begin(), FMarks.end(),
+                                    [K](const TTokenMark& m) { return m.MadeAt < K; }) -
+               FMarks.begin());
+    FMarkMinima.ForEachMaybeBelow(marks, FMarks.size(), K, [&](size_t i) {
+        if (FMarks[i].Index < K) FTokens.Items(FMarks[i].Index).Kind = FMarks[i].OldKind;
+    });
+    FMarks.resize(marks);
+    FMarkMinima.Truncate(marks);
     // Ranges made at token K or later go. A range's start index never passes the token
     // count at its making, so these are the tail of the making order.
     int32_t lo = 0, hi = FPool.size();
@@ -480,11 +490,16 @@ void TParserResults::CutRangesBack(int32_t K) {
     // Ranges closed while scanning token K or later open again: scanning from K repeats
     // their closing where it still applies. (Reopening by end index alone would leave a
     // range closed whose closing match is scanned again and then closes a second range.)
+    const auto closed = size_t(
+        std::partition_point(FClosed.begin(), FClosed.end(),
+                             [K](const std::pair<int32_t, int32_t>& c) { return c.second < K; }) -
+        FClosed.begin());
     std::vector<int32_t> reopened;
-    while (!FClosed.empty() && FClosed.back().second >= K) {
-        if (FClosed.back().first < kept) reopened.push_back(FClosed.back().first);
-        FClosed.pop_back();
-    }
+    FClosedMinima.ForEachMaybeBelow(closed, FClosed.size(), kept, [&](size_t i) {
+        if (FClosed[i].first < kept) reopened.push_back(FClosed[i].first);
+    });
+    FClosed.resize(closed);
+    FClosedMinima.Truncate(closed);
     if (deleted) {
         auto gone = [kept](int32_t h) { return h >= kept; };
         FOpenRanges.erase(std::remove_if(FOpenRanges.begin(), FOpenRanges.end(),
@@ -494,14 +509,23 @@ void TParserResults::CutRangesBack(int32_t K) {
                                              return true;
                                          }),
                           FOpenRanges.end());
-        // Deleted ranges lie at or near the end of the key order: find where they begin,
-        // then close the gaps in one pass.
-        size_t first = FRanges.size();
-        for (int32_t left = FPool.size() - kept; left > 0 && first > 0; --first)
-            if (gone(FRanges[first - 1])) --left;
-        FRanges.erase(std::remove_if(FRanges.begin() + static_cast<std::ptrdiff_t>(first),
-                                     FRanges.end(), gone),
-                      FRanges.end());
+        // A kept range starts at a token before K, so every range keyed after the start of
+        // token K - 1 goes: that tail is cut off whole. Deleted ranges keyed before it lie
+        // near its start: find where they begin, then close the gaps in one pass.
+        auto tail = FRanges.begin();
+        if (K > 0) {
+            const int32_t lastKept = FTokens.Items(K - 1).StartPos;
+            tail = std::partition_point(FRanges.begin(), FRanges.end(),
+                                        [&](int32_t h) { return FPool[h].Key <= lastKept; });
+        }
+        const auto first = static_cast<size_t>(tail - FRanges.begin());
+        size_t from = first;
+        for (int32_t left = FPool.size() - kept - int32_t(FRanges.size() - first);
+             left > 0 && from > 0; --from)
+            if (gone(FRanges[from - 1])) --left;
+        FRanges.erase(
+            std::remove_if(FRanges.begin() + static_cast<std::ptrdiff_t>(from), tail, gone),
+            FRanges.end());
         FPool.truncate(kept);
     }
     for (int32_t h : reopened) {
@@ -511,7 +535,9 @@ void TParserResults::CutRangesBack(int32_t K) {
     }
     // Separators made while scanning token K or later go; scanning makes them again where
     // they still apply, so no separator is doubled.
-    while (!FLineBreaks.empty() && FLineBreaks.back().MadeAt >= K) FLineBreaks.pop_back();
+    FLineBreaks.erase(std::partition_point(FLineBreaks.begin(), FLineBreaks.end(),
+                                           [K](const TLineBreak& b) { return b.MadeAt < K; }),
+                      FLineBreaks.end());
 }
 
 int32_t TParserResults::RangeIndexOf(int32_t handle) const {

@@ -328,8 +328,10 @@ void TSyntMemoStrings::ApplyEdits(const std::vector<TTextEdit>& Edits) {
         if (!old.empty() && IsLineBreakChar(old.back())) ++lost;
         lineChange[i] = {lost, gained};
     }
+    // The new text leaves room to grow, as a loaded one does, so that the next insertion
+    // does not copy it all again.
     std::string result;
-    result.reserve(size_t(newLength));
+    result.reserve(size_t(newLength + newLength / 8));
     size_t cursor = 0;
     for (auto it = Edits.rbegin(); it != Edits.rend(); ++it) {
         result.append(FText, cursor, size_t(it->Pos) - cursor);
@@ -430,11 +432,11 @@ void TSyntMemoStrings::DetectLineBreakFormat() {
 }
 
 void TSyntMemoStrings::LoadFromFile(const std::string& FileName) {
-    LoadFromBytes(ReadWholeFile(FileName));
+    LoadFromBytes(ReadWholeFile(FileName, true));
 }
 
-std::string ReadWholeFile(const std::string& FileName) {
-    TFileRead read = ReadRegularFile(FileName, kMaxTextLength + 3);
+std::string ReadWholeFile(const std::string& FileName, bool RoomToGrow) {
+    TFileRead read = ReadRegularFile(FileName, kMaxTextLength + 3, RoomToGrow);
     const auto failure = [&](const char* verb, const std::string& why) {
         return EFileError(std::string("Cannot ") + verb + " file \"" + FileName + "\". " + why);
     };

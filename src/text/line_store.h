@@ -37,8 +37,9 @@ public:
 
 // The bytes of a regular file of at most the longest text and its encoding mark; anything
 // else (a folder, a device, a pipe) is refused with EFileError, as is a file that cannot be
-// opened or read.
-[[nodiscard]] std::string ReadWholeFile(const std::string& FileName);
+// opened or read. RoomToGrow: capacity for an eighth more, for bytes that become an edited
+// text (typing then moves the text after the caret, instead of copying the whole of it).
+[[nodiscard]] std::string ReadWholeFile(const std::string& FileName, bool RoomToGrow = false);
 
 // One change of a batch: Count characters at Pos replaced by Text.
 struct TTextEdit {

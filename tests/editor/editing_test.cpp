@@ -400,6 +400,38 @@ TEST(MemoUndo, RandomEditsUndoAndRedoCompletely) {
     }
 }
 
+// A group made inside one update is undone and redone as batches of the line store; edits
+// next to each other (typing on, deleting back, a line break before a word) keep their order.
+TEST(MemoUndo, RandomGroupsOfNeighbouringEditsUndoAndRedoCompletely) {
+    std::mt19937 rng(99);
+    const std::vector<std::string> pieces{"x", "\r\n", "ab\r\nc", "\r", "\n", "  ", "q"};
+    for (int run = 0; run < 40; ++run) {
+        std::string start;
+        for (int i = 0; i < 30; ++i) start += "line " + std::to_string(i) + "\r\n";
+        Ed e(start, With(kDefaultMemoOptions, {soGroupRedo}, {soAutoIndentMode}));
+        e.memo.SetUndoLimit(0);
+        e.memo.BeginUpdate();
+        for (int step = 0; step < 80; ++step) {
+            const int32_t len = e.memo.Lines().TextLength();
+            // Mostly where the last edit left the caret, so that edits border on each other.
+            if (rng() % 3 == 0) e.memo.SetCaretStrPos(int32_t(rng() % uint32_t(len + 1)));
+            if (rng() % 3 == 0)
+                e.memo.DeleteText(int32_t(rng() % 7) - 3);
+            else
+                e.memo.InsertText(pieces[rng() % pieces.size()]);
+        }
+        e.memo.EndUpdate();
+        const std::string end = e.Text();
+        e.memo.Undo();
+        ASSERT_EQ(e.Text(), start) << "run " << run;
+        ASSERT_FALSE(e.memo.CanUndo());
+        e.memo.Redo();
+        ASSERT_EQ(e.Text(), end) << "run " << run;
+        std::string why;
+        ASSERT_TRUE(e.memo.CheckInvariants(&why)) << why;
+    }
+}
+
 TEST(MemoEditing, IndentLines) {
     Ed e("    a\r\n b\r\n\r\n  c");
     e.memo.IndentLines(0, 3, -2);

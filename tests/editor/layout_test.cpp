@@ -413,6 +413,42 @@ TEST(Scrolling, LimitsWithAndWithoutScrollLastLine) {
     EXPECT_FALSE(s.L().VertScrollBar().Enabled);
 }
 
+// Undo and redo hand a group to the line store as one batch, whose notices the layout takes
+// at once: afterwards it has one entry per line, rows as a fresh layout counts them, and the
+// scrolling limit of the new text.
+TEST(Scrolling, UndoAndRedoOfAGroupOfLineChangesLeaveTheLayoutOfTheText) {
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += std::string(size_t(i % 37), 'w') + "\r\n";
+    Lay e(text, 10, 5, true, With({soGroupRedo}, {soScrollLastLine}));
+    e.memo.SetUndoLimit(0);
+    e.L().SetTopRow(1'000'000); // at the bottom, where the limit bites when lines go
+    e.memo.BeginUpdate();
+    for (int i = 0; i < 60; ++i) {
+        const int32_t line = (i * 97) % e.memo.Lines().Count();
+        e.memo.SetCaretPos({0, line});
+        if (i % 3 == 2 && line > 0)
+            e.memo.DeleteText(-2); // joins the line to the one above
+        else
+            e.memo.InsertText("new line\r\nx");
+    }
+    e.memo.EndUpdate();
+    const std::string made = e.memo.Lines().Text();
+    for (int step = 0; step < 2; ++step) {
+        if (step == 0)
+            e.memo.Undo();
+        else
+            e.memo.Redo();
+        EXPECT_EQ(e.memo.Lines().Text(), step == 0 ? text : made);
+        Lay fresh(e.memo.Lines().Text(), 10, 5, true, With({}, {soScrollLastLine}));
+        for (int32_t line = 0; line < e.memo.Lines().Count(); ++line) {
+            ASSERT_EQ(e.Breaks(line), fresh.Breaks(line)) << step << " line " << line;
+        }
+        EXPECT_EQ(e.L().TotalRows(), fresh.L().TotalRows()) << step;
+        EXPECT_LE(e.L().TopRow(), e.L().MaxTopRow()) << step;
+        e.Check();
+    }
+}
+
 TEST(Scrolling, CommandsLeaveTheCaretAndAnswerEnabled) {
     Lay e(Numbered(40), 10, 5, false, With({}, {soScrollLastLine}));
     EXPECT_FALSE(e.memo.CommandEnabled(311));

@@ -1,5 +1,6 @@
 // Incremental analysis against fresh analysis: random edits through the line store with
-// idle slices and bounded analysis in between, on real-world HTML and INI files.
+// idle slices and bounded analysis in between, on real-world HTML, INI and C++ files (some
+// repeated, so that a cut-back meets long lists of ranges, closings and marks behind it).
 #include "support/analysis_doc.h"
 #include "support/manual_scheduler.h"
 
@@ -17,9 +18,11 @@ std::string ReadFixture(const char* name) {
 }
 
 struct Case {
+    const char* name;
     const char* file;
     int lexer;
     std::vector<std::string> pieces;
+    int repeat = 1; // the file's text this many times over
 };
 
 class Incremental : public ::testing::TestWithParam<Case> {};
@@ -28,8 +31,10 @@ TEST_P(Incremental, RandomEditsEndAsAFreshAnalysis) {
     TSyntaxManager manager;
     manager.LoadFromText(BuiltinLexerLibrary());
     TSyntAnalyzer& lexer = manager.Lexers(GetParam().lexer);
-    const std::string text = ReadFixture(GetParam().file);
-    ASSERT_FALSE(text.empty());
+    const std::string once = ReadFixture(GetParam().file);
+    ASSERT_FALSE(once.empty());
+    std::string text;
+    for (int i = 0; i < GetParam().repeat; ++i) text += once;
     const auto& pieces = GetParam().pieces;
 
     test::ManualScheduler scheduler;
@@ -73,16 +78,24 @@ TEST_P(Incremental, RandomEditsEndAsAFreshAnalysis) {
     }
 }
 
+const std::vector<std::string> kHtmlPieces{"<",   ">", "</td>", "<b>x</b>", "\"",    "<!--",
+                                           "-->", "=", " a=1",  "\r\n",     "&amp;", "zz"};
+
 INSTANTIATE_TEST_SUITE_P(
     RealFiles, Incremental,
-    ::testing::Values(Case{"lexers/14_html.html",
-                           14,
-                           {"<", ">", "</td>", "<b>x</b>", "\"", "<!--", "-->", "=", " a=1", "\r\n",
-                            "&amp;", "zz"}},
-                      Case{"lexers/11_ini.ini",
+    ::testing::Values(Case{"Html", "lexers/14_html.html", 14, kHtmlPieces},
+                      Case{"HtmlRepeated", "lexers/14_html.html", 14, kHtmlPieces, 20},
+                      Case{"Ini",
+                           "lexers/11_ini.ini",
                            11,
-                           {"[", "]", "[S]\r\n", "=", "k=v\r\n", ";", "\r\n", "1.5", "x", "2e9"}}),
-    [](const auto& info) { return std::string(info.param.lexer == 14 ? "Html" : "Ini"); });
+                           {"[", "]", "[S]\r\n", "=", "k=v\r\n", ";", "\r\n", "1.5", "x", "2e9"}},
+                      Case{"CppRepeated",
+                           "lexers/05_cpp.cpp",
+                           5,
+                           {"{", "}", "/*", "*/", "//", "\"", "#if 1\r\n", "#endif\r\n", "(", ")",
+                            "\r\n", "x;"},
+                           20}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace kalvet

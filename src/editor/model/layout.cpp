@@ -336,14 +336,28 @@ void TMemoLayout::InvalidateLayout(bool all, int32_t fromLine, int32_t toLine) {
 }
 
 void TMemoLayout::LinesChanged(int32_t pos, int32_t count, int32_t lineChange) {
+    if (FBatch > 0 && pos != -1) {
+        FKept.push_back({pos, count, lineChange});
+        return;
+    }
+    FollowChange(pos, count, lineChange);
+    FixTop();
+    if (OnScrollBarsChanged) OnScrollBarsChanged();
+}
+
+bool TMemoLayout::CanFollow(int32_t had, int32_t line, int32_t lineChange) const {
+    return had + lineChange == FMemo.Lines().Count() && line >= 0 && line < had &&
+           line + 1 - std::min(lineChange, 0) <= had;
+}
+
+bool TMemoLayout::FollowChange(int32_t pos, int32_t count, int32_t lineChange) {
     const TSyntMemoStrings& lines = FMemo.Lines();
     const int32_t n = lines.Count();
     const auto had = int32_t(FInfos.size());
     const TPoint p = pos >= 0 && n > 0 ? lines.OffsetToPos(pos) : TPoint{};
     const int32_t line = p.Y;
     // The entries follow the change when the line counts agree with it.
-    if (pos != -1 && had + lineChange == n && line >= 0 && line < had &&
-        line + 1 - std::min(lineChange, 0) <= had) {
+    if (pos != -1 && CanFollow(had, line, lineChange)) {
         if (lineChange > 0) {
             TLineInfo fresh;
             fresh.State = 2;
@@ -368,18 +382,48 @@ void TMemoLayout::LinesChanged(int32_t pos, int32_t count, int32_t lineChange) {
             FTreeValid = false;
         }
         info.DirtyFrom = std::min(info.DirtyFrom, std::max(p.X, 0));
-    } else {
-        // The whole text (or a change the entries cannot follow): start afresh.
-        FInfos.assign(size_t(n), TLineInfo{});
-        FOddHeights = 0;
-        FLongestWidth = 0;
-        FTreeValid = false;
-        if (pos == -1) {
-            FTopLine = 0;
-            FTopSubRow = 0;
-            FScrollPosX = 0;
+        return true;
+    }
+    // The whole text (or a change the entries cannot follow): start afresh.
+    StartAfresh();
+    if (pos == -1) {
+        FTopLine = 0;
+        FTopSubRow = 0;
+        FScrollPosX = 0;
+    }
+    return false;
+}
+
+void TMemoLayout::StartAfresh() {
+    FInfos.assign(size_t(FMemo.Lines().Count()), TLineInfo{});
+    FOddHeights = 0;
+    FLongestWidth = 0;
+    FTreeValid = false;
+}
+
+void TMemoLayout::EndBatch() {
+    if (FBatch == 0 || --FBatch > 0) return;
+    const std::vector<TKeptChange> kept = std::move(FKept);
+    FKept.clear();
+    if (kept.empty()) return;
+    // The text no longer changes, so where each change falls is known now: find the last
+    // change that starts afresh, counting the entries as following would leave them.
+    const TSyntMemoStrings& lines = FMemo.Lines();
+    const int32_t n = lines.Count();
+    auto had = int32_t(FInfos.size());
+    size_t from = 0; // the changes from here on are applied
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const int32_t line = n > 0 ? lines.OffsetToPos(kept[i].Pos).Y : 0;
+        if (CanFollow(had, line, kept[i].LineChange)) {
+            had += kept[i].LineChange;
+        } else {
+            had = n;
+            from = i + 1;
         }
     }
+    if (from > 0) StartAfresh();
+    for (size_t i = from; i < kept.size(); ++i)
+        FollowChange(kept[i].Pos, kept[i].Count, kept[i].LineChange);
     FixTop();
     if (OnScrollBarsChanged) OnScrollBarsChanged();
 }

@@ -87,6 +87,13 @@ public:
     void InvalidateLayout() { InvalidateLayout(true); }
     // The text changed (as the line store reports it; pos -1: the whole text).
     void LinesChanged(int32_t pos, int32_t count, int32_t lineChange);
+    // A batch of the line store reports its edits one by one after its text holds all of
+    // them. Between these calls the changes are kept and then applied at once: only those
+    // after the last one the entries cannot follow need applying, as that one starts all
+    // entries afresh (so a batch of many line changes costs one pass, not one each).
+    void BeginBatch() { ++FBatch; }
+    void EndBatch();
+    [[nodiscard]] bool InBatch() const { return FBatch > 0; }
     // The collapsed ranges changed: hidden lines and row counts are recounted.
     void CollapsedChanged(int32_t firstLineOfChange = -1);
     void ResetLineStates();
@@ -169,6 +176,13 @@ private:
     bool PrevRow(int32_t& line, int32_t& sub);
     [[nodiscard]] int32_t RowHeightAt(int32_t line, int32_t sub);
     void FixTop();
+    // LinesChanged without the scrolling upkeep; false when the entries could not follow
+    // and started afresh.
+    bool FollowChange(int32_t pos, int32_t count, int32_t lineChange);
+    // All entries new and unlaid, as many as the lines.
+    void StartAfresh();
+    // Whether FollowChange follows a change when the entries number had.
+    [[nodiscard]] bool CanFollow(int32_t had, int32_t line, int32_t lineChange) const;
 
     TCustomSyntaxMemo& FMemo;
     TFixedCellMetrics FFixedCells;
@@ -197,6 +211,11 @@ private:
     int32_t FScrollPosX = 0;
     int32_t FWheelRest = 0;
     int32_t FPaintRequests = 0;
+    int32_t FBatch = 0;
+    struct TKeptChange {
+        int32_t Pos, Count, LineChange;
+    };
+    std::vector<TKeptChange> FKept; // changes heard inside a batch
 };
 
 } // namespace kalvet

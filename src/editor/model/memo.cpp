@@ -400,7 +400,7 @@ void TCustomSyntaxMemo::LinesChanged(int32_t pos, int32_t count, int32_t lineCha
         for (TMarker& m : FMarkers) m.Offset = ShiftOffset(m.Offset, pos, count);
         FCollapsed.TextChanged(pos, count, lineChange);
         FLayout.LinesChanged(pos, count, lineChange);
-        FLayout.LimitScroll();
+        if (!FLayout.InBatch()) FLayout.LimitScroll();
     }
     FLayout.Invalidate();
     ClearSearchMarks();

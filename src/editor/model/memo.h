@@ -337,6 +337,8 @@ private:
         const std::string* Text;
     };
     void ReplayText(const std::vector<THistoryEdit>& edits);
+    // The line store's batch of edits, the layout following all of them at once.
+    void ApplyBatch(const std::vector<TTextEdit>& edits);
     // The command table (memo_commands.cpp): the entry of a command number, the selection
     // variants of a movement sharing the movement's entry; nullptr for an unknown number.
     struct TCommandEntry;

@@ -458,7 +458,7 @@ void TCustomSyntaxMemo::RemoveTrailingBlanks(bool recordUndo) {
     } else {
         if (!edits.empty()) {
             TUpdateGuard update(*this);
-            lines.ApplyEdits(edits);
+            ApplyBatch(edits);
         }
         ClearUndo();
     }
@@ -704,13 +704,27 @@ void TCustomSyntaxMemo::ApplyEditsWithUndo(const std::vector<TTextEdit>& edits) 
     std::vector<std::string> old;
     old.reserve(edits.size());
     for (const TTextEdit& e : edits) old.push_back(lines.CopyRange(e.Pos, e.Count));
-    lines.ApplyEdits(edits);
+    ApplyBatch(edits);
     for (size_t i = 0; i < edits.size(); ++i) {
         if (edits[i].Text.empty())
             History().Add(ukDelete, {}, std::move(old[i]), edits[i].Pos, false);
         else
             History().Add(ukInsert, edits[i].Text, std::move(old[i]), edits[i].Pos, true);
     }
+}
+
+void TCustomSyntaxMemo::ApplyBatch(const std::vector<TTextEdit>& edits) {
+    struct TBatch {
+        TMemoLayout& Layout;
+        ~TBatch() { Layout.EndBatch(); }
+    };
+    {
+        FLayout.BeginBatch();
+        TBatch batch{FLayout};
+        Lines().ApplyEdits(edits);
+    }
+    // The limits the edits' notices would each have applied, once.
+    if (!FLayout.InBatch()) FLayout.LimitScroll();
 }
 
 void TCustomSyntaxMemo::RestoreText(int32_t pos, int32_t count, const std::string& text) {
@@ -741,14 +755,14 @@ void TCustomSyntaxMemo::RestoreText(int32_t pos, int32_t count, const std::strin
 namespace {
 
 // Edits made one after another, gathered into one batch of the line store while each one
-// keeps clear of the text every earlier edit of the batch replaced (not even bordering on
-// it), so that it has one place in the text before the batch. The edits are kept in text
-// order in short blocks, with the length change of each block, so that finding the place
-// of an edit costs a walk over the blocks and one block, not over all edits.
+// keeps clear of the text every earlier edit of the batch put in (it may border on it), so
+// that it has one place in the text before the batch; edits at one place keep their order. The
+// edits are kept in text order in short blocks, with the length change of each block, so that
+// finding the place of an edit costs a walk over the blocks and one block, not over all edits.
 class TEditRun {
 public:
     // pos and count in the text as the earlier edits of the run left it; false (and
-    // nothing added) when the edit touches or borders on text of an earlier edit.
+    // nothing added) when the edit reaches into text an earlier edit put in.
     bool TryAdd(int32_t pos, int32_t count, const std::string* text) {
         const int64_t len = int64_t(text->size());
         int64_t shift = 0; // length change of the edits before the place
@@ -757,7 +771,7 @@ public:
             const TBlock& block = FBlocks[b];
             const TItem& last = block.Items.back();
             const int64_t lastEnd = int64_t(last.Pos) + last.Count + shift + block.Delta;
-            if (lastEnd >= pos) break;
+            if (lastEnd > pos) break;
             shift += block.Delta;
         }
         size_t i = 0;
@@ -767,8 +781,10 @@ public:
                 const TItem& it = items[i];
                 const int64_t start = it.Pos + shift;
                 const int64_t end = start + int64_t(it.Text->size());
-                if (end >= pos) {
-                    if (start <= int64_t(pos) + count) return false;
+                // An edit ending where this one begins stays before it; one beginning where
+                // this one ends, after it; one that reaches into its text cannot join.
+                if (end > pos) {
+                    if (start < int64_t(pos) + count) return false;
                     break;
                 }
                 shift += int64_t(it.Text->size()) - it.Count;
@@ -836,7 +852,7 @@ void TCustomSyntaxMemo::ReplayText(const std::vector<THistoryEdit>& edits) {
             const TTextEdit e = run.Edits().front();
             RestoreText(e.Pos, e.Count, e.Text);
         } else if (run.Count() > 1) {
-            Lines().ApplyEdits(run.Edits());
+            ApplyBatch(run.Edits());
         }
         run.Clear();
     };
