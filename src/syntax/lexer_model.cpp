@@ -487,6 +487,18 @@ void TTagBlockCondition::SetGrammaRuleName(const std::string& name) {
     Changed();
 }
 
+// Neither is reported as a change of the rule (the grammar binds rules while it compiles),
+// but both count for the tables derived from the rules.
+void TTagBlockCondition::SetGrammaRule(const IGrammarRule* rule) {
+    FGrammaRule = rule;
+    Collection().ChangedSilently();
+}
+
+void TTagBlockCondition::SetOnBlockCheck(TBlockCheckEvent handler) {
+    FOnBlockCheck = std::move(handler);
+    Collection().ChangedSilently();
+}
+
 void TTagBlockCondition::ItemLoaded() {
     TRuleCollectionItem::ItemLoaded();
     ResolveRef(FBlockEnd, TSyntCollection::TKind::BlockRules, "BlockEnd");
@@ -823,7 +835,7 @@ void TSyntAnalyzer::Assign(const TSyntAnalyzer& source) {
         for (int32_t i = 0; i < FBlockRules.Count() && i < source.FBlockRules.Count(); ++i) {
             FBlockRules.Items(i).SetBlockEnd(source.FBlockRules.Items(i).BlockEnd());
             FBlockRules.Items(i).SetBlockName(source.FBlockRules.Items(i).BlockName());
-            FBlockRules.Items(i).OnBlockCheck = source.FBlockRules.Items(i).OnBlockCheck;
+            FBlockRules.Items(i).SetOnBlockCheck(source.FBlockRules.Items(i).OnBlockCheck());
         }
         // Events are bound in code and go with the items they belong to.
         for (int32_t i = 0; i < FTokenRules.Count() && i < source.FTokenRules.Count(); ++i)

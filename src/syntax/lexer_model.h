@@ -151,8 +151,14 @@ public:
     // Called with the changed item, or nullptr when the whole collection changed.
     std::function<void(TSyntCollectionItem*)> OnChanged;
     void Changed(TSyntCollectionItem* item) {
+        ++FGeneration;
         if (OnChanged && FUpdateCount == 0) OnChanged(item);
     }
+    // Counts a change of the items that is not reported to OnChanged.
+    void ChangedSilently() { ++FGeneration; }
+    // Grows with every change of the items or of the list, reported or not, so that tables
+    // derived from the items know when to rebuild.
+    [[nodiscard]] uint64_t Generation() const { return FGeneration; }
 
 protected:
     [[nodiscard]] virtual std::unique_ptr<TSyntCollectionItem> NewItem() = 0;
@@ -162,6 +168,7 @@ private:
     TKind FKind;
     TSyntAnalyzer* FOwner;
     int FUpdateCount = 0;
+    uint64_t FGeneration = 0;
     std::vector<std::unique_ptr<TSyntCollectionItem>> FItems;
 };
 
@@ -382,15 +389,17 @@ public:
     void SetTreeGroupStyle(const std::string& name);
     // A grammar rule that decides the rule instead of its condition list, or nullptr.
     [[nodiscard]] const IGrammarRule* GrammaRule() const { return FGrammaRule; }
-    void SetGrammaRule(const IGrammarRule* rule) { FGrammaRule = rule; }
+    void SetGrammaRule(const IGrammarRule* rule);
     // Setting the name binds the rule of that name in the lexer's grammar at once.
     [[nodiscard]] const std::string& GrammaRuleName() const { return FGrammaRuleName; }
     void SetGrammaRuleName(const std::string& name);
 
     // May override the result of the test and the oldest matched token index.
-    std::function<void(TTagBlockCondition& rule, TParserResults& results, bool& matched,
-                       int32_t& index, std::string_view text)>
-        OnBlockCheck;
+    using TBlockCheckEvent =
+        std::function<void(TTagBlockCondition& rule, TParserResults& results, bool& matched,
+                           int32_t& index, std::string_view text)>;
+    [[nodiscard]] const TBlockCheckEvent& OnBlockCheck() const { return FOnBlockCheck; }
+    void SetOnBlockCheck(TBlockCheckEvent handler);
 
     // Plain settings, each reported as a change of the rule.
 #define KALVET_RULE_FIELD(Type, Name, Default)                                                     \
@@ -439,6 +448,7 @@ private:
     TItemRef FBlockEnd, FTreeItemStyle, FTreeGroupStyle;
     std::string FGrammaRuleName;
     const IGrammarRule* FGrammaRule = nullptr;
+    TBlockCheckEvent FOnBlockCheck;
 };
 
 class TSubAnalyzerRule : public TRuleCollectionItem {
@@ -704,6 +714,21 @@ private:
     std::vector<TSyntAnalyzer*> FMasterLexers; // lexers naming this one in a sub-lexer rule
     bool FCopying = false;                     // suppresses client notification in Assign
     std::vector<TUnresolvedRef> FUnresolved;
+
+    // The block rules a new token may set off, by its type: most rules ask for a token type
+    // in their newest condition, so most tokens need to test few of them. Rules[Start[b] ..
+    // Start[b + 1]) are the rule indexes, in order, for a newest token whose type has bit b
+    // (type modulo 32); bucket 32 holds every rule. Rebuilt when the block rules changed.
+    struct TBlockRuleOrder {
+        uint64_t Generation = UINT64_MAX;
+        std::vector<int32_t> Rules;
+        std::array<int32_t, 34> Start{};
+    };
+    const TBlockRuleOrder& BlockRuleOrder();
+    TBlockRuleOrder FBlockRuleOrder;
+    // One rule of the block-rule pass; false when the pass ends there (CancelNextRules).
+    bool ApplyBlockRule(TTagBlockCondition& rule, TParserResults& results, std::string_view text,
+                        bool outerOnly);
 };
 
 } // namespace kalvet
