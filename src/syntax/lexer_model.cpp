@@ -342,6 +342,11 @@ void TTokenRule::SetExpression(const std::string& v) {
     FRegExpr.SetExpression(v);
     Changed();
 }
+// Not reported as a change of the rule; it counts for the tables derived from the rules.
+void TTokenRule::SetOnMatchToken(TMatchTokenEvent handler) {
+    FOnMatchToken = std::move(handler);
+    Collection().ChangedSilently();
+}
 void TTokenRule::SetColumnFrom(int32_t v) {
     KALVET_SET_AND_CHANGE(FColumnFrom, v);
 }
@@ -839,7 +844,7 @@ void TSyntAnalyzer::Assign(const TSyntAnalyzer& source) {
         }
         // Events are bound in code and go with the items they belong to.
         for (int32_t i = 0; i < FTokenRules.Count() && i < source.FTokenRules.Count(); ++i)
-            FTokenRules.Items(i).OnMatchToken = source.FTokenRules.Items(i).OnMatchToken;
+            FTokenRules.Items(i).SetOnMatchToken(source.FTokenRules.Items(i).OnMatchToken());
         CompileGramma();
     } catch (...) {
         FCopying = false;

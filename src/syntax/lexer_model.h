@@ -299,11 +299,13 @@ public:
     void SetColumnTo(int32_t v);
 
     // May change the length of the match found at P (0 for none).
-    std::function<void(TTokenRule& rule, TParserResults& results, int32_t& length, int32_t P,
-                       std::string_view text)>
-        OnMatchToken;
+    using TMatchTokenEvent = std::function<void(TTokenRule& rule, TParserResults& results,
+                                                int32_t& length, int32_t P, std::string_view text)>;
+    [[nodiscard]] const TMatchTokenEvent& OnMatchToken() const { return FOnMatchToken; }
+    void SetOnMatchToken(TMatchTokenEvent handler);
 
 private:
+    TMatchTokenEvent FOnMatchToken;
     int32_t FTokenType = 0;
     mutable TecRegExpr FRegExpr; // compiled on first use
     int32_t FColumnFrom = 0, FColumnTo = 0;
@@ -726,6 +728,18 @@ private:
     };
     const TBlockRuleOrder& BlockRuleOrder();
     TBlockRuleOrder FBlockRuleOrder;
+    // The token rules that may match at a character, by the character: a rule whose
+    // expression cannot begin with it is left out, unless it has a match handler.
+    // Rules[Start[Bucket[c]] .. Start[Bucket[c] + 1]) are the rule indexes in order; equal
+    // lists are kept once. Rebuilt when the token rules changed.
+    struct TTokenRuleOrder {
+        uint64_t Generation = UINT64_MAX;
+        std::vector<int32_t> Rules;
+        std::vector<int32_t> Start;
+        std::array<uint16_t, 256> Bucket{};
+    };
+    const TTokenRuleOrder& TokenRuleOrder();
+    TTokenRuleOrder FTokenRuleOrder;
     // One rule of the block-rule pass; false when the pass ends there (CancelNextRules).
     bool ApplyBlockRule(TTagBlockCondition& rule, TParserResults& results, std::string_view text,
                         bool outerOnly);

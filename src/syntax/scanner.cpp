@@ -5,6 +5,7 @@
 #include "platform/codepage.h"
 
 #include <algorithm>
+#include <map>
 #include <stdexcept>
 
 namespace kalvet {
@@ -217,25 +218,59 @@ bool TParserResults::NextToken(std::string_view text, int32_t& P) {
     return false;
 }
 
+const TSyntAnalyzer::TTokenRuleOrder& TSyntAnalyzer::TokenRuleOrder() {
+    TTokenRuleOrder& order = FTokenRuleOrder;
+    if (order.Generation == FTokenRules.Generation()) return order;
+    order.Rules.clear();
+    order.Start.clear();
+    std::map<std::vector<int32_t>, uint16_t> lists;
+    std::vector<int32_t> list;
+    for (int c = 0; c < 256; ++c) {
+        list.clear();
+        for (int32_t i = 0; i < FTokenRules.Count(); ++i) {
+            TTokenRule& rule = FTokenRules.Items(i);
+            if (rule.OnMatchToken() || !rule.RegExpr().StartRejects().Has(uint8_t(c)))
+                list.push_back(i);
+        }
+        auto [it, added] = lists.emplace(list, uint16_t(lists.size()));
+        if (added) {
+            order.Start.push_back(static_cast<int32_t>(order.Rules.size()));
+            order.Rules.insert(order.Rules.end(), list.begin(), list.end());
+        }
+        order.Bucket[size_t(c)] = it->second;
+    }
+    order.Start.push_back(static_cast<int32_t>(order.Rules.size()));
+    // Compiling may have changed nothing the generation counts, so the order stays valid.
+    order.Generation = FTokenRules.Generation();
+    return order;
+}
+
 bool TSyntAnalyzer::MatchToken(TParserResults& results, std::string_view text, int32_t P,
                                bool outerOnly, TSyntToken& token) {
     int32_t column = 0; // one-based column of P, computed once when a rule needs it
-    for (int32_t i = 0; i < FTokenRules.Count(); ++i) {
-        TTokenRule& rule = FTokenRules.Items(i);
-        if (!results.IsRuleEnabled(rule, outerOnly)) continue;
+    auto tryRule = [&](TTokenRule& rule) {
+        if (!results.IsRuleEnabled(rule, outerOnly)) return false;
         if (rule.ColumnFrom() > 0 || rule.ColumnTo() > 0) {
             if (column == 0) column = results.Lines().OffsetToPos(P - 1).X + 1;
             if ((rule.ColumnFrom() > 0 && column < rule.ColumnFrom()) ||
                 (rule.ColumnTo() > 0 && column > rule.ColumnTo()))
-                continue;
+                return false;
         }
         int32_t L = MatchAt(rule.RegExpr(), text, P);
-        if (rule.OnMatchToken) rule.OnMatchToken(rule, results, L, P, text);
-        if (L > 0) {
-            token = {P - 1, P - 1 + L, rule.TokenType(), &rule};
-            return true;
-        }
+        if (rule.OnMatchToken()) rule.OnMatchToken()(rule, results, L, P, text);
+        if (L <= 0) return false;
+        token = {P - 1, P - 1 + L, rule.TokenType(), &rule};
+        return true;
+    };
+    if (P < 1 || P > static_cast<int32_t>(text.size())) {
+        for (int32_t i = 0; i < FTokenRules.Count(); ++i)
+            if (tryRule(FTokenRules.Items(i))) return true;
+        return false;
     }
+    const TTokenRuleOrder& order = TokenRuleOrder();
+    const uint16_t bucket = order.Bucket[static_cast<uint8_t>(text[size_t(P - 1)])];
+    for (int32_t k = order.Start[bucket]; k < order.Start[bucket + 1]; ++k)
+        if (tryRule(FTokenRules.Items(order.Rules[size_t(k)]))) return true;
     return false;
 }
 

@@ -106,9 +106,9 @@ TEST(Scanning, ColumnLimitsAndMatchHandler) {
     first.SetColumnTo(1);
     AddToken(lexer, "word", "[a-z]+", 2);
     TTokenRule& digits = AddToken(lexer, "digits", "\\d+", 3);
-    digits.OnMatchToken = [](TTokenRule&, TParserResults&, int32_t& L, int32_t, std::string_view) {
+    digits.SetOnMatchToken([](TTokenRule&, TParserResults&, int32_t& L, int32_t, std::string_view) {
         if (L > 1) L = 1;
-    };
+    });
     TSyntMemoStrings text;
     text.SetText("ab cd\r\nef 123");
     TClientSyntAnalyzer r(
@@ -475,9 +475,9 @@ TEST(IdleAnalysis, AFailingSliceIsReportedAndWaitsForTheNextChange) {
     TTokenRule& rule = lexer.TokenRules().Add();
     rule.SetExpression("\\w+");
     bool fail = true;
-    rule.OnMatchToken = [&](TTokenRule&, TParserResults&, int32_t&, int32_t, std::string_view) {
+    rule.SetOnMatchToken([&](TTokenRule&, TParserResults&, int32_t&, int32_t, std::string_view) {
         if (fail) throw std::runtime_error("broken handler");
-    };
+    });
     test::Doc doc(lexer, "one two", &scheduler);
     std::vector<std::string> shown;
     doc.an->OnIdleError = [&](const std::string& caption, const std::string& text) {
