@@ -376,7 +376,7 @@ bool TagLess(const std::string& a, const std::string& b) {
 }
 } // namespace
 
-bool TSingleTagCondition::ContainsTag(std::string_view text) const {
+bool TSingleTagCondition::FindTag(std::string_view text) const {
     auto it = std::lower_bound(
         FTagList.begin(), FTagList.end(), text,
         [](const std::string& e, std::string_view t) { return CompareCI(e, t) < 0; });
@@ -401,12 +401,14 @@ bool TSingleTagCondition::MatchesMask(std::string_view text) const {
 
 void TSingleTagCondition::AddTag(std::string tag) {
     if (ContainsTag(tag)) return;
+    FTagBits |= uint64_t{1} << TagBit(tag);
     FTagList.insert(std::upper_bound(FTagList.begin(), FTagList.end(), tag, TagLess),
                     std::move(tag));
 }
 
 void TSingleTagCondition::SetTagListText(std::string_view text) {
     FTagList.clear();
+    FTagBits = 0;
     FMasks.clear();
     size_t i = 0;
     while (i < text.size()) {
@@ -420,6 +422,7 @@ void TSingleTagCondition::SetTagListText(std::string_view text) {
 
 void TSingleTagCondition::SetTagList(const std::vector<std::string>& entries) {
     FTagList.clear();
+    FTagBits = 0;
     FMasks.clear();
     for (const std::string& e : entries) AddTag(e);
     Changed();

@@ -2,6 +2,7 @@
 // sub-lexer rules, code templates and the lexer (TSyntAnalyzer) that owns them.
 #pragma once
 
+#include "platform/codepage.h"
 #include "platform/graphics.h"
 #include "regex/regex.h"
 #include "settings/component.h"
@@ -325,7 +326,9 @@ public:
     void SetTagListText(std::string_view text);
     // Adds entries one by one, as read from a file.
     void SetTagList(const std::vector<std::string>& entries);
-    [[nodiscard]] bool ContainsTag(std::string_view text) const;
+    [[nodiscard]] bool ContainsTag(std::string_view text) const {
+        return ((FTagBits >> TagBit(text)) & 1) != 0 && FindTag(text);
+    }
     // Whether one of the tags, taken as an expression, matches at the start of text with a
     // length above 0 (compiled once per tag list).
     [[nodiscard]] bool MatchesMask(std::string_view text) const;
@@ -340,10 +343,21 @@ public:
 
 private:
     void AddTag(std::string tag);
+    [[nodiscard]] bool FindTag(std::string_view text) const;
+    // A bit of a text by its length and its first and last letters in upper case, as the
+    // list compares them: a text whose bit no tag has is in no list, which rules out most
+    // tokens without a search.
+    [[nodiscard]] static unsigned TagBit(std::string_view text) {
+        if (text.empty()) return 0;
+        const auto first = static_cast<uint8_t>(UpperChar(text.front()));
+        const auto last = static_cast<uint8_t>(UpperChar(text.back()));
+        return (unsigned(text.size()) * 7 + first * 3 + last) & 63;
+    }
     void Changed() {
         if (OnChange) OnChange();
     }
     std::vector<std::string> FTagList;
+    uint64_t FTagBits = 0;                  // TagBit of every tag
     mutable std::vector<TecRegExpr> FMasks; // compiled tags for tcMask, built on first use
     TTagConditionType FCondType = TTagConditionType::tcEqual;
     uint32_t FTokenTypes = 0;
