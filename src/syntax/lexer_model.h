@@ -25,6 +25,7 @@ class TSyntCollection;
 class TParserResults;
 class IGrammarRule;
 class ITokenSource;
+class TResultsTokenSource;
 class TParserRule;
 struct TSyntToken;
 class TSyntaxFormat;
@@ -555,6 +556,9 @@ public:
                                            const TParserResults& results) const;
     [[nodiscard]] int32_t MatchGrammarRule(int32_t startIndex, const TParserRule& rule,
                                            const ITokenSource& tokens) const;
+    // The same over analysis results, without a virtual call per token.
+    [[nodiscard]] int32_t MatchGrammarRule(int32_t startIndex, const TParserRule& rule,
+                                           const TResultsTokenSource& tokens) const;
 
 private:
     std::string FGramma;
