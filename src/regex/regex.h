@@ -68,6 +68,11 @@ public:
         return Match(text, p) ? p - pos : 0;
     }
 
+    // Characters at which no match can begin, and where a failing match leaves the captures
+    // as they were; compiles first. Every character when the expression does not compile
+    // (matching it only raises the error).
+    [[nodiscard]] const regex_detail::CharBits& StartRejects();
+
     // Groups of the compiled expression, the whole expression (group 0) included; 1 before
     // compiling.
     [[nodiscard]] int32_t GroupCount() const { return int32_t(program_.groups.size()); }

@@ -666,6 +666,16 @@ void TecRegExpr::EnsureCompiled() {
     if (state_ == State::NotCompiled) Compile();
 }
 
+const regex_detail::CharBits& TecRegExpr::StartRejects() {
+    static const regex_detail::CharBits kAll = regex_detail::CharBits::All();
+    try {
+        EnsureCompiled();
+    } catch (const RegExprError&) {
+        return kAll;
+    }
+    return program_.rootReject;
+}
+
 bool TecRegExpr::IsEmpty() {
     try {
         EnsureCompiled();

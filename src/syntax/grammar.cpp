@@ -4,6 +4,8 @@
 
 #include "platform/codepage.h"
 
+#include <algorithm>
+
 namespace kalvet {
 
 // ---- model ----
@@ -49,6 +51,33 @@ bool TParserRule::MayStartWith(int32_t tokenType, std::string_view tokenText) co
     if (tokenText.empty()) return false;
     const auto c = static_cast<uint8_t>(UpperChar(tokenText[0]));
     return ((FFirstChars[c >> 6] >> (c & 63)) & 1) != 0;
+}
+
+namespace {
+// Orders a text in upper case against a token text by the token's upper-case letters.
+int CompareUpper(std::string_view upper, std::string_view text) {
+    const size_t n = std::min(upper.size(), text.size());
+    for (size_t i = 0; i < n; ++i) {
+        const auto a = static_cast<uint8_t>(upper[i]);
+        const auto b = static_cast<uint8_t>(UpperChar(text[i]));
+        if (a != b) return a < b ? -1 : 1;
+    }
+    return upper.size() == text.size() ? 0 : (upper.size() < text.size() ? -1 : 1);
+}
+} // namespace
+
+bool TParserRule::TTerminalSet::Matches(int32_t tokenType, std::string_view tokenText) const {
+    if (Any) return true;
+    if (tokenType >= 0 && tokenType < 64) {
+        if ((Types >> tokenType) & 1) return true;
+    } else if (std::find(OtherTypes.begin(), OtherTypes.end(), tokenType) != OtherTypes.end()) {
+        return true;
+    }
+    if (std::binary_search(Texts.begin(), Texts.end(), tokenText)) return true;
+    auto it = std::lower_bound(
+        TextsCI.begin(), TextsCI.end(), tokenText,
+        [](const std::string& e, std::string_view t) { return CompareUpper(e, t) < 0; });
+    return it != TextsCI.end() && CompareUpper(*it, tokenText) == 0;
 }
 
 // ---- compiling ----
@@ -231,6 +260,7 @@ public:
                 }
             }
         }
+        for (TParserRule* r : all) ComputeRuns(*r);
         for (TParserRule* r : all) r->FMissEntries = -2; // not computed yet
         for (TParserRule* r : all) ComputeMiss(*r);
     }
@@ -268,6 +298,43 @@ public:
         rule.FMissDepth = depth;
     }
     static constexpr int64_t kMissEntriesCap = 1 << 30;
+
+    static void ComputeRuns(TParserRule& rule) {
+        rule.FRuns.clear();
+        for (int32_t b = rule.Count() - 1; b >= 0; --b) {
+            const TParserRuleBranch& branch = *rule.FBranches[size_t(b)];
+            const TParserRuleItem* item =
+                branch.FItems.size() == 1 ? branch.FItems[0].get() : nullptr;
+            if (!item || item->FKind == ikRule || item->FMinCount != 1 || item->FMaxCount != 1) {
+                rule.FRuns.push_back({b, {}});
+                continue;
+            }
+            if (rule.FRuns.empty() || rule.FRuns.back().Branch != -1) rule.FRuns.push_back({});
+            TParserRule::TTerminalSet& set = rule.FRuns.back().Set;
+            switch (item->FKind) {
+            case ikText:
+                set.Texts.push_back(item->FText);
+                break;
+            case ikTextNoCase:
+                set.TextsCI.push_back(UpperCase(item->FText));
+                break;
+            case ikTokenType:
+                if (item->FTokenTypeIndex == 0)
+                    set.Any = true;
+                else if (item->FTokenTypeIndex > 0 && item->FTokenTypeIndex < 64)
+                    set.Types |= uint64_t{1} << item->FTokenTypeIndex;
+                else if (item->FTokenTypeIndex >= 64)
+                    set.OtherTypes.push_back(item->FTokenTypeIndex);
+                break; // an unlinked type takes no token
+            case ikRule:
+                break;
+            }
+        }
+        for (TParserRule::TBranchRun& run : rule.FRuns) {
+            std::sort(run.Set.Texts.begin(), run.Set.Texts.end());
+            std::sort(run.Set.TextsCI.begin(), run.Set.TextsCI.end());
+        }
+    }
 
 private:
     [[nodiscard]] int32_t TypeAt(size_t pos) const {
@@ -406,9 +473,10 @@ constexpr int32_t kMaxRuleEntries = 100000;
 // One backward match. Branches are tried last first and items last first, each repeated
 // greedily; the result of a match is the index of its oldest token, which is the oldest
 // token of the last node the match collected (-1 when it collected none).
+template <class TSource>
 class TGrammaMatcher {
 public:
-    TGrammaMatcher(const TParserRule* skip, const ITokenSource& tokens,
+    TGrammaMatcher(const TParserRule* skip, const TSource& tokens,
                    std::vector<std::pair<int32_t, const TParserRule*>>& active, int32_t start)
         : FSkip(skip), FTokens(tokens), FCount(tokens.TokenCount()), FActive(active),
           FIndex(start) {
@@ -445,8 +513,17 @@ private:
             }
         FActive.emplace_back(FIndex, &rule);
         bool matched = false;
-        for (int32_t b = rule.Count() - 1; b >= 0 && !matched && !FAborted; --b)
-            matched = MatchBranch(rule.Branches(b), oldest);
+        for (const TParserRule::TBranchRun& run : rule.Runs()) {
+            if (matched || FAborted) break;
+            if (run.Branch >= 0) {
+                matched = MatchBranch(rule.Branches(run.Branch), oldest);
+            } else if (FIndex >= 0 && FIndex < FCount &&
+                       run.Set.Matches(FTokens.TokenTypeAt(FIndex), FTokens.TokenTextAt(FIndex))) {
+                int32_t o = -1;
+                matched = TakeToken(o);
+                if (matched) oldest = o;
+            }
+        }
         FActive.pop_back();
         return matched && !FAborted;
     }
@@ -499,6 +576,11 @@ private:
                 return false;
             break;
         }
+        return TakeToken(oldest);
+    }
+
+    // Takes the token at FIndex, and the tokens the skip rule takes before it.
+    bool TakeToken(int32_t& oldest) {
         oldest = FIndex--;
         if (FSkip && !FSkipping) {
             FSkipping = true;
@@ -511,7 +593,7 @@ private:
     }
 
     const TParserRule* FSkip;
-    const ITokenSource& FTokens;
+    const TSource& FTokens;
     const int32_t FCount;
     std::vector<std::pair<int32_t, const TParserRule*>>& FActive;
     int32_t FIndex;
@@ -524,7 +606,12 @@ private:
 
 int32_t TGrammaAnalyzer::MatchGrammarRule(int32_t startIndex, const TParserRule& rule,
                                           const ITokenSource& tokens) const {
-    return TGrammaMatcher(FSkip, tokens, FActive, startIndex).Run(rule);
+    return TGrammaMatcher<ITokenSource>(FSkip, tokens, FActive, startIndex).Run(rule);
+}
+
+int32_t TGrammaAnalyzer::MatchGrammarRule(int32_t startIndex, const TParserRule& rule,
+                                          const TResultsTokenSource& tokens) const {
+    return TGrammaMatcher<TResultsTokenSource>(FSkip, tokens, FActive, startIndex).Run(rule);
 }
 
 int32_t TGrammaAnalyzer::MatchGrammarRule(int32_t startIndex, const TParserRule& rule,

@@ -126,6 +126,23 @@ public:
     // False when no match can begin with a token of this type and text (a match takes the
     // newest token first), so that most tokens cost one test instead of a backward walk.
     [[nodiscard]] bool MayStartWith(int32_t tokenType, std::string_view tokenText) const;
+    // The branches in the order a match tries them (the last first), with each run of
+    // adjacent branches that are one text or token type taken once joined into one set:
+    // such a branch takes the token or fails without a trace, and whichever branch of a
+    // run takes it, the match goes on the same way.
+    struct TTerminalSet {
+        bool Any = false;
+        uint64_t Types = 0; // below 64, by bit
+        std::vector<int32_t> OtherTypes;
+        std::vector<std::string> Texts;   // exact, sorted
+        std::vector<std::string> TextsCI; // ignoring case: in upper case, sorted
+        [[nodiscard]] bool Matches(int32_t tokenType, std::string_view tokenText) const;
+    };
+    struct TBranchRun {
+        int32_t Branch = -1; // a branch tried alone, or -1 for a set
+        TTerminalSet Set;
+    };
+    [[nodiscard]] const std::vector<TBranchRun>& Runs() const { return FRuns; }
     [[nodiscard]] int32_t MissEntries() const { return FMissEntries; }
     [[nodiscard]] int32_t MissDepth() const { return FMissDepth; }
 
@@ -143,6 +160,7 @@ private:
     // is not that plain (it meets a rule that may take nothing, a name that is not
     // resolved, or a rule it is already in).
     int32_t FMissEntries = -1;
+    std::vector<TBranchRun> FRuns;
     int32_t FMissDepth = 0;
     const TGrammaAnalyzer* FGrammar;
     std::string FName;

@@ -33,7 +33,7 @@ bool Compiles(const TTokenRule& rule) {
 // without a parent block, column bounds or a match handler.
 bool Unconditional(const TTokenRule& rule) {
     return rule.Enabled() && Compiles(rule) && rule.BlockName().empty() && rule.ColumnFrom() <= 0 &&
-           rule.ColumnTo() <= 0 && !rule.OnMatchToken;
+           rule.ColumnTo() <= 0 && !rule.OnMatchToken();
 }
 
 void CheckShadowed(const TSyntAnalyzer& lexer, const std::string& sample,

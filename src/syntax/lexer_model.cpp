@@ -342,6 +342,11 @@ void TTokenRule::SetExpression(const std::string& v) {
     FRegExpr.SetExpression(v);
     Changed();
 }
+// Not reported as a change of the rule; it counts for the tables derived from the rules.
+void TTokenRule::SetOnMatchToken(TMatchTokenEvent handler) {
+    FOnMatchToken = std::move(handler);
+    Collection().ChangedSilently();
+}
 void TTokenRule::SetColumnFrom(int32_t v) {
     KALVET_SET_AND_CHANGE(FColumnFrom, v);
 }
@@ -371,7 +376,7 @@ bool TagLess(const std::string& a, const std::string& b) {
 }
 } // namespace
 
-bool TSingleTagCondition::ContainsTag(std::string_view text) const {
+bool TSingleTagCondition::FindTag(std::string_view text) const {
     auto it = std::lower_bound(
         FTagList.begin(), FTagList.end(), text,
         [](const std::string& e, std::string_view t) { return CompareCI(e, t) < 0; });
@@ -396,12 +401,14 @@ bool TSingleTagCondition::MatchesMask(std::string_view text) const {
 
 void TSingleTagCondition::AddTag(std::string tag) {
     if (ContainsTag(tag)) return;
+    FTagBits |= uint64_t{1} << TagBit(tag);
     FTagList.insert(std::upper_bound(FTagList.begin(), FTagList.end(), tag, TagLess),
                     std::move(tag));
 }
 
 void TSingleTagCondition::SetTagListText(std::string_view text) {
     FTagList.clear();
+    FTagBits = 0;
     FMasks.clear();
     size_t i = 0;
     while (i < text.size()) {
@@ -415,6 +422,7 @@ void TSingleTagCondition::SetTagListText(std::string_view text) {
 
 void TSingleTagCondition::SetTagList(const std::vector<std::string>& entries) {
     FTagList.clear();
+    FTagBits = 0;
     FMasks.clear();
     for (const std::string& e : entries) AddTag(e);
     Changed();
@@ -485,6 +493,18 @@ void TTagBlockCondition::SetGrammaRuleName(const std::string& name) {
     const TSyntAnalyzer* owner = SyntOwner();
     FGrammaRule = owner ? owner->Gramma().FindRule(name) : nullptr;
     Changed();
+}
+
+// Neither is reported as a change of the rule (the grammar binds rules while it compiles),
+// but both count for the tables derived from the rules.
+void TTagBlockCondition::SetGrammaRule(const IGrammarRule* rule) {
+    FGrammaRule = rule;
+    Collection().ChangedSilently();
+}
+
+void TTagBlockCondition::SetOnBlockCheck(TBlockCheckEvent handler) {
+    FOnBlockCheck = std::move(handler);
+    Collection().ChangedSilently();
 }
 
 void TTagBlockCondition::ItemLoaded() {
@@ -823,11 +843,11 @@ void TSyntAnalyzer::Assign(const TSyntAnalyzer& source) {
         for (int32_t i = 0; i < FBlockRules.Count() && i < source.FBlockRules.Count(); ++i) {
             FBlockRules.Items(i).SetBlockEnd(source.FBlockRules.Items(i).BlockEnd());
             FBlockRules.Items(i).SetBlockName(source.FBlockRules.Items(i).BlockName());
-            FBlockRules.Items(i).OnBlockCheck = source.FBlockRules.Items(i).OnBlockCheck;
+            FBlockRules.Items(i).SetOnBlockCheck(source.FBlockRules.Items(i).OnBlockCheck());
         }
         // Events are bound in code and go with the items they belong to.
         for (int32_t i = 0; i < FTokenRules.Count() && i < source.FTokenRules.Count(); ++i)
-            FTokenRules.Items(i).OnMatchToken = source.FTokenRules.Items(i).OnMatchToken;
+            FTokenRules.Items(i).SetOnMatchToken(source.FTokenRules.Items(i).OnMatchToken());
         CompileGramma();
     } catch (...) {
         FCopying = false;

@@ -2,6 +2,7 @@
 // sub-lexer rules, code templates and the lexer (TSyntAnalyzer) that owns them.
 #pragma once
 
+#include "platform/codepage.h"
 #include "platform/graphics.h"
 #include "regex/regex.h"
 #include "settings/component.h"
@@ -24,6 +25,7 @@ class TSyntCollection;
 class TParserResults;
 class IGrammarRule;
 class ITokenSource;
+class TResultsTokenSource;
 class TParserRule;
 struct TSyntToken;
 class TSyntaxFormat;
@@ -151,8 +153,14 @@ public:
     // Called with the changed item, or nullptr when the whole collection changed.
     std::function<void(TSyntCollectionItem*)> OnChanged;
     void Changed(TSyntCollectionItem* item) {
+        ++FGeneration;
         if (OnChanged && FUpdateCount == 0) OnChanged(item);
     }
+    // Counts a change of the items that is not reported to OnChanged.
+    void ChangedSilently() { ++FGeneration; }
+    // Grows with every change of the items or of the list, reported or not, so that tables
+    // derived from the items know when to rebuild.
+    [[nodiscard]] uint64_t Generation() const { return FGeneration; }
 
 protected:
     [[nodiscard]] virtual std::unique_ptr<TSyntCollectionItem> NewItem() = 0;
@@ -162,6 +170,7 @@ private:
     TKind FKind;
     TSyntAnalyzer* FOwner;
     int FUpdateCount = 0;
+    uint64_t FGeneration = 0;
     std::vector<std::unique_ptr<TSyntCollectionItem>> FItems;
 };
 
@@ -292,11 +301,13 @@ public:
     void SetColumnTo(int32_t v);
 
     // May change the length of the match found at P (0 for none).
-    std::function<void(TTokenRule& rule, TParserResults& results, int32_t& length, int32_t P,
-                       std::string_view text)>
-        OnMatchToken;
+    using TMatchTokenEvent = std::function<void(TTokenRule& rule, TParserResults& results,
+                                                int32_t& length, int32_t P, std::string_view text)>;
+    [[nodiscard]] const TMatchTokenEvent& OnMatchToken() const { return FOnMatchToken; }
+    void SetOnMatchToken(TMatchTokenEvent handler);
 
 private:
+    TMatchTokenEvent FOnMatchToken;
     int32_t FTokenType = 0;
     mutable TecRegExpr FRegExpr; // compiled on first use
     int32_t FColumnFrom = 0, FColumnTo = 0;
@@ -316,7 +327,9 @@ public:
     void SetTagListText(std::string_view text);
     // Adds entries one by one, as read from a file.
     void SetTagList(const std::vector<std::string>& entries);
-    [[nodiscard]] bool ContainsTag(std::string_view text) const;
+    [[nodiscard]] bool ContainsTag(std::string_view text) const {
+        return ((FTagBits >> TagBit(text)) & 1) != 0 && FindTag(text);
+    }
     // Whether one of the tags, taken as an expression, matches at the start of text with a
     // length above 0 (compiled once per tag list).
     [[nodiscard]] bool MatchesMask(std::string_view text) const;
@@ -331,10 +344,21 @@ public:
 
 private:
     void AddTag(std::string tag);
+    [[nodiscard]] bool FindTag(std::string_view text) const;
+    // A bit of a text by its length and its first and last letters in upper case, as the
+    // list compares them: a text whose bit no tag has is in no list, which rules out most
+    // tokens without a search.
+    [[nodiscard]] static unsigned TagBit(std::string_view text) {
+        if (text.empty()) return 0;
+        const auto first = static_cast<uint8_t>(UpperChar(text.front()));
+        const auto last = static_cast<uint8_t>(UpperChar(text.back()));
+        return (unsigned(text.size()) * 7 + first * 3 + last) & 63;
+    }
     void Changed() {
         if (OnChange) OnChange();
     }
     std::vector<std::string> FTagList;
+    uint64_t FTagBits = 0;                  // TagBit of every tag
     mutable std::vector<TecRegExpr> FMasks; // compiled tags for tcMask, built on first use
     TTagConditionType FCondType = TTagConditionType::tcEqual;
     uint32_t FTokenTypes = 0;
@@ -382,15 +406,17 @@ public:
     void SetTreeGroupStyle(const std::string& name);
     // A grammar rule that decides the rule instead of its condition list, or nullptr.
     [[nodiscard]] const IGrammarRule* GrammaRule() const { return FGrammaRule; }
-    void SetGrammaRule(const IGrammarRule* rule) { FGrammaRule = rule; }
+    void SetGrammaRule(const IGrammarRule* rule);
     // Setting the name binds the rule of that name in the lexer's grammar at once.
     [[nodiscard]] const std::string& GrammaRuleName() const { return FGrammaRuleName; }
     void SetGrammaRuleName(const std::string& name);
 
     // May override the result of the test and the oldest matched token index.
-    std::function<void(TTagBlockCondition& rule, TParserResults& results, bool& matched,
-                       int32_t& index, std::string_view text)>
-        OnBlockCheck;
+    using TBlockCheckEvent =
+        std::function<void(TTagBlockCondition& rule, TParserResults& results, bool& matched,
+                           int32_t& index, std::string_view text)>;
+    [[nodiscard]] const TBlockCheckEvent& OnBlockCheck() const { return FOnBlockCheck; }
+    void SetOnBlockCheck(TBlockCheckEvent handler);
 
     // Plain settings, each reported as a change of the rule.
 #define KALVET_RULE_FIELD(Type, Name, Default)                                                     \
@@ -439,6 +465,7 @@ private:
     TItemRef FBlockEnd, FTreeItemStyle, FTreeGroupStyle;
     std::string FGrammaRuleName;
     const IGrammarRule* FGrammaRule = nullptr;
+    TBlockCheckEvent FOnBlockCheck;
 };
 
 class TSubAnalyzerRule : public TRuleCollectionItem {
@@ -529,6 +556,9 @@ public:
                                            const TParserResults& results) const;
     [[nodiscard]] int32_t MatchGrammarRule(int32_t startIndex, const TParserRule& rule,
                                            const ITokenSource& tokens) const;
+    // The same over analysis results, without a virtual call per token.
+    [[nodiscard]] int32_t MatchGrammarRule(int32_t startIndex, const TParserRule& rule,
+                                           const TResultsTokenSource& tokens) const;
 
 private:
     std::string FGramma;
@@ -704,6 +734,33 @@ private:
     std::vector<TSyntAnalyzer*> FMasterLexers; // lexers naming this one in a sub-lexer rule
     bool FCopying = false;                     // suppresses client notification in Assign
     std::vector<TUnresolvedRef> FUnresolved;
+
+    // The block rules a new token may set off, by its type: most rules ask for a token type
+    // in their newest condition, so most tokens need to test few of them. Rules[Start[b] ..
+    // Start[b + 1]) are the rule indexes, in order, for a newest token whose type has bit b
+    // (type modulo 32); bucket 32 holds every rule. Rebuilt when the block rules changed.
+    struct TBlockRuleOrder {
+        uint64_t Generation = UINT64_MAX;
+        std::vector<int32_t> Rules;
+        std::array<int32_t, 34> Start{};
+    };
+    const TBlockRuleOrder& BlockRuleOrder();
+    TBlockRuleOrder FBlockRuleOrder;
+    // The token rules that may match at a character, by the character: a rule whose
+    // expression cannot begin with it is left out, unless it has a match handler.
+    // Rules[Start[Bucket[c]] .. Start[Bucket[c] + 1]) are the rule indexes in order; equal
+    // lists are kept once. Rebuilt when the token rules changed.
+    struct TTokenRuleOrder {
+        uint64_t Generation = UINT64_MAX;
+        std::vector<int32_t> Rules;
+        std::vector<int32_t> Start;
+        std::array<uint16_t, 256> Bucket{};
+    };
+    const TTokenRuleOrder& TokenRuleOrder();
+    TTokenRuleOrder FTokenRuleOrder;
+    // One rule of the block-rule pass; false when the pass ends there (CancelNextRules).
+    bool ApplyBlockRule(TTagBlockCondition& rule, TParserResults& results, std::string_view text,
+                        bool outerOnly);
 };
 
 } // namespace kalvet

@@ -5,6 +5,7 @@
 #include "platform/codepage.h"
 
 #include <algorithm>
+#include <map>
 #include <stdexcept>
 
 namespace kalvet {
@@ -219,25 +220,59 @@ bool TParserResults::NextToken(std::string_view text, int32_t& P) {
     return false;
 }
 
+const TSyntAnalyzer::TTokenRuleOrder& TSyntAnalyzer::TokenRuleOrder() {
+    TTokenRuleOrder& order = FTokenRuleOrder;
+    if (order.Generation == FTokenRules.Generation()) return order;
+    order.Rules.clear();
+    order.Start.clear();
+    std::map<std::vector<int32_t>, uint16_t> lists;
+    std::vector<int32_t> list;
+    for (int c = 0; c < 256; ++c) {
+        list.clear();
+        for (int32_t i = 0; i < FTokenRules.Count(); ++i) {
+            TTokenRule& rule = FTokenRules.Items(i);
+            if (rule.OnMatchToken() || !rule.RegExpr().StartRejects().Has(uint8_t(c)))
+                list.push_back(i);
+        }
+        auto [it, added] = lists.emplace(list, uint16_t(lists.size()));
+        if (added) {
+            order.Start.push_back(static_cast<int32_t>(order.Rules.size()));
+            order.Rules.insert(order.Rules.end(), list.begin(), list.end());
+        }
+        order.Bucket[size_t(c)] = it->second;
+    }
+    order.Start.push_back(static_cast<int32_t>(order.Rules.size()));
+    // Compiling may have changed nothing the generation counts, so the order stays valid.
+    order.Generation = FTokenRules.Generation();
+    return order;
+}
+
 bool TSyntAnalyzer::MatchToken(TParserResults& results, std::string_view text, int32_t P,
                                bool outerOnly, TSyntToken& token) {
     int32_t column = 0; // one-based column of P, computed once when a rule needs it
-    for (int32_t i = 0; i < FTokenRules.Count(); ++i) {
-        TTokenRule& rule = FTokenRules.Items(i);
-        if (!results.IsRuleEnabled(rule, outerOnly)) continue;
+    auto tryRule = [&](TTokenRule& rule) {
+        if (!results.IsRuleEnabled(rule, outerOnly)) return false;
         if (rule.ColumnFrom() > 0 || rule.ColumnTo() > 0) {
             if (column == 0) column = results.Lines().OffsetToPos(P - 1).X + 1;
             if ((rule.ColumnFrom() > 0 && column < rule.ColumnFrom()) ||
                 (rule.ColumnTo() > 0 && column > rule.ColumnTo()))
-                continue;
+                return false;
         }
         int32_t L = MatchAt(rule.RegExpr(), text, P);
-        if (rule.OnMatchToken) rule.OnMatchToken(rule, results, L, P, text);
-        if (L > 0) {
-            token = {P - 1, P - 1 + L, rule.TokenType(), &rule};
-            return true;
-        }
+        if (rule.OnMatchToken()) rule.OnMatchToken()(rule, results, L, P, text);
+        if (L <= 0) return false;
+        token = {P - 1, P - 1 + L, rule.TokenType(), &rule};
+        return true;
+    };
+    if (P < 1 || P > static_cast<int32_t>(text.size())) {
+        for (int32_t i = 0; i < FTokenRules.Count(); ++i)
+            if (tryRule(FTokenRules.Items(i))) return true;
+        return false;
     }
+    const TTokenRuleOrder& order = TokenRuleOrder();
+    const uint16_t bucket = order.Bucket[static_cast<uint8_t>(text[size_t(P - 1)])];
+    for (int32_t k = order.Start[bucket]; k < order.Start[bucket + 1]; ++k)
+        if (tryRule(FTokenRules.Items(order.Rules[size_t(k)]))) return true;
     return false;
 }
 
@@ -304,67 +339,125 @@ int32_t CheckConditions(const TTagBlockCondition& rule, const TParserResults& re
 
 } // namespace
 
+// A rule whose newest condition asks for token types that the newest token lacks cannot
+// match at it. Such rules are left out of the bucket of that type; other rules (a grammar
+// or a handler decides, or the condition looks at an older token) are in every bucket.
+const TSyntAnalyzer::TBlockRuleOrder& TSyntAnalyzer::BlockRuleOrder() {
+    TBlockRuleOrder& order = FBlockRuleOrder;
+    if (order.Generation == FBlockRules.Generation()) return order;
+    order.Rules.clear();
+    const int32_t count = FBlockRules.Count();
+    for (uint32_t bit = 0; bit <= 32; ++bit) {
+        order.Start[bit] = static_cast<int32_t>(order.Rules.size());
+        for (int32_t r = 0; r < count; ++r) {
+            const TTagBlockCondition& rule = FBlockRules.Items(r);
+            const TConditionCollection& conds = rule.ConditionList();
+            if (bit < 32 && !rule.GrammaRule() && !rule.OnBlockCheck()) {
+                if (conds.Count() == 0) continue; // no condition list matches
+                const TSingleTagCondition& c0 = conds.Items(0);
+                const TTagConditionType t0 = c0.CondType();
+                if (c0.TokenTypes() != 0 && CondOffset(rule) == 0 &&
+                    (t0 == TTagConditionType::tcEqual || t0 == TTagConditionType::tcMask) &&
+                    !((c0.TokenTypes() >> bit) & 1))
+                    continue;
+            }
+            order.Rules.push_back(r);
+        }
+    }
+    order.Start[33] = static_cast<int32_t>(order.Rules.size());
+    order.Generation = FBlockRules.Generation();
+    return order;
+}
+
 void TSyntAnalyzer::ApplyBlockRules(TParserResults& results, std::string_view text,
                                     bool outerOnly) {
     const int32_t N = results.TokenCount();
-    for (int32_t r = 0; r < FBlockRules.Count(); ++r) {
-        TTagBlockCondition& rule = FBlockRules.Items(r);
-        // Most rules ask for a token type in their newest condition: test that first, as
-        // it is far cheaper than the enabling test (neither has side effects).
-        if (!rule.GrammaRule() && !rule.OnBlockCheck && rule.ConditionList().Count() > 0) {
-            const TSingleTagCondition& c0 = rule.ConditionList().Items(0);
-            const TTagConditionType t0 = c0.CondType();
-            if (c0.TokenTypes() != 0 &&
-                (t0 == TTagConditionType::tcEqual || t0 == TTagConditionType::tcMask)) {
-                const int32_t i0 = N - 1 - CondOffset(rule);
-                if (i0 < 0) continue;
-                const auto bit = static_cast<uint32_t>(results.TokenTypeAt(i0)) % 32;
-                if (!((c0.TokenTypes() >> bit) & 1)) continue;
-            }
+    const uint64_t generation = FBlockRules.Generation();
+    // A handler that changes the rules makes the rest of the pass take them all in order.
+    const TBlockRuleOrder& order = BlockRuleOrder();
+    auto bucketNow = [&results, N] {
+        return N > 0 ? static_cast<uint32_t>(results.TokenTypeAt(N - 1)) % 32 : 32;
+    };
+    uint32_t bucket = bucketNow();
+    const int32_t* it = order.Rules.data() + order.Start[bucket];
+    while (it != order.Rules.data() + order.Start[bucket + 1]) {
+        const int32_t r = *it;
+        if (!ApplyBlockRule(FBlockRules.Items(r), results, text, outerOnly)) return;
+        if (FBlockRules.Generation() != generation) {
+            for (int32_t rest = r + 1; rest < FBlockRules.Count(); ++rest)
+                if (!ApplyBlockRule(FBlockRules.Items(rest), results, text, outerOnly)) return;
+            return;
         }
-        if (!results.IsRuleEnabled(rule, outerOnly)) continue;
-        int32_t oldest = rule.GrammaRule() ? rule.GrammaRule()->MatchOldestIndex(results, text)
-                                           : CheckConditions(rule, results, text);
-        bool matched = oldest != -1;
-        if (rule.OnBlockCheck) rule.OnBlockCheck(rule, results, matched, oldest, text);
-        if (!matched) continue;
-
-        const int32_t ref = rule.RefToCondEnd() ? oldest : N - 1 - CondOffset(rule);
-        const int32_t I = ref - rule.IdentIndex();
-        if (I >= 0 && I < N) {
-            switch (rule.BlockType()) {
-            case TTagBlockType::btTagDetect:
-                results.MarkToken(I, rule, rule.TokenType());
-                break;
-            case TTagBlockType::btLineBreak:
-                results.AddLineBreak(rule, I);
-                break;
-            case TTagBlockType::btRangeStart: {
-                if (rule.SelfClose()) results.CloseRange(rule, ref);
-                const int32_t S = ref - rule.BlockOffset();
-                if (S >= 0 && S < N) {
-                    TTextRange range;
-                    range.Rule = &rule;
-                    range.StartIdx = S;
-                    range.Key = results.TokenList().Items(S).StartPos;
-                    range.IdentIdx = I;
-                    range.StartCondIdx = N - 1;
-                    if (rule.NoEndRule()) {
-                        range.EndIdx = N - 1 - CondOffset(rule);
-                        range.EndCondIdx = N - 1;
-                        range.StartIdx = oldest - rule.BlockOffset();
-                    }
-                    results.AddRange(range);
-                }
-                break;
-            }
-            case TTagBlockType::btRangeEnd:
-                if (!results.CloseRange(rule, ref)) continue;
-                break;
-            }
+        // A rule that gave the newest token another type: the later rules of its bucket.
+        const uint32_t now = bucketNow();
+        if (now == bucket) {
+            ++it;
+            continue;
         }
-        if (rule.CancelNextRules()) return;
+        bucket = now;
+        it = std::upper_bound(order.Rules.data() + order.Start[bucket],
+                              order.Rules.data() + order.Start[bucket + 1], r);
     }
+}
+
+bool TSyntAnalyzer::ApplyBlockRule(TTagBlockCondition& rule, TParserResults& results,
+                                   std::string_view text, bool outerOnly) {
+    const int32_t N = results.TokenCount();
+    // Most rules ask for a token type in their newest condition: test that first, as
+    // it is far cheaper than the enabling test (neither has side effects).
+    if (!rule.GrammaRule() && !rule.OnBlockCheck() && rule.ConditionList().Count() > 0) {
+        const TSingleTagCondition& c0 = rule.ConditionList().Items(0);
+        const TTagConditionType t0 = c0.CondType();
+        if (c0.TokenTypes() != 0 &&
+            (t0 == TTagConditionType::tcEqual || t0 == TTagConditionType::tcMask)) {
+            const int32_t i0 = N - 1 - CondOffset(rule);
+            if (i0 < 0) return true;
+            const auto bit = static_cast<uint32_t>(results.TokenTypeAt(i0)) % 32;
+            if (!((c0.TokenTypes() >> bit) & 1)) return true;
+        }
+    }
+    if (!results.IsRuleEnabled(rule, outerOnly)) return true;
+    int32_t oldest = rule.GrammaRule() ? rule.GrammaRule()->MatchOldestIndex(results, text)
+                                       : CheckConditions(rule, results, text);
+    bool matched = oldest != -1;
+    if (rule.OnBlockCheck()) rule.OnBlockCheck()(rule, results, matched, oldest, text);
+    if (!matched) return true;
+
+    const int32_t ref = rule.RefToCondEnd() ? oldest : N - 1 - CondOffset(rule);
+    const int32_t I = ref - rule.IdentIndex();
+    if (I >= 0 && I < N) {
+        switch (rule.BlockType()) {
+        case TTagBlockType::btTagDetect:
+            results.MarkToken(I, rule, rule.TokenType());
+            break;
+        case TTagBlockType::btLineBreak:
+            results.AddLineBreak(rule, I);
+            break;
+        case TTagBlockType::btRangeStart: {
+            if (rule.SelfClose()) results.CloseRange(rule, ref);
+            const int32_t S = ref - rule.BlockOffset();
+            if (S >= 0 && S < N) {
+                TTextRange range;
+                range.Rule = &rule;
+                range.StartIdx = S;
+                range.Key = results.TokenList().Items(S).StartPos;
+                range.IdentIdx = I;
+                range.StartCondIdx = N - 1;
+                if (rule.NoEndRule()) {
+                    range.EndIdx = N - 1 - CondOffset(rule);
+                    range.EndCondIdx = N - 1;
+                    range.StartIdx = oldest - rule.BlockOffset();
+                }
+                results.AddRange(range);
+            }
+            break;
+        }
+        case TTagBlockType::btRangeEnd:
+            if (!results.CloseRange(rule, ref)) return true;
+            break;
+        }
+    }
+    return !rule.CancelNextRules();
 }
 
 // ---- ranges ----

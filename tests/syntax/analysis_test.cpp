@@ -106,9 +106,9 @@ TEST(Scanning, ColumnLimitsAndMatchHandler) {
     first.SetColumnTo(1);
     AddToken(lexer, "word", "[a-z]+", 2);
     TTokenRule& digits = AddToken(lexer, "digits", "\\d+", 3);
-    digits.OnMatchToken = [](TTokenRule&, TParserResults&, int32_t& L, int32_t, std::string_view) {
+    digits.SetOnMatchToken([](TTokenRule&, TParserResults&, int32_t& L, int32_t, std::string_view) {
         if (L > 1) L = 1;
-    };
+    });
     TSyntMemoStrings text;
     text.SetText("ab cd\r\nef 123");
     TClientSyntAnalyzer r(
@@ -307,6 +307,34 @@ TEST_F(Blocks, SkipConditionsMaskAndGrammarHook) {
               "0 3 2 word\n4 5 3 sym\n6 7 3 sym\n8 9 3 sym\n10 13 2 call\n14 15 3 sym\n");
 }
 
+// Rules that ask for a token type are tried only for tokens of that type: a mark that gives
+// the newest token another type lets the later rules of that type see it, and a handler set
+// after an analysis takes part in the next one.
+TEST_F(Blocks, RulesByTokenTypeFollowMarksAndHandlers) {
+    auto detect = [this](const char* name, uint32_t types, int32_t newType) -> TTagBlockCondition& {
+        TTagBlockCondition& r = lexer.BlockRules().Add();
+        r.SetDisplayName(name);
+        r.SetBlockType(TTagBlockType::btTagDetect);
+        r.ConditionList().Add().SetTokenTypes(types);
+        r.SetTokenType(newType);
+        return r;
+    };
+    detect("x", 1u << 2, 5).ConditionList().Items(0).SetTagListText("x");
+    detect("five", 1u << 5, 6);
+    TTagBlockCondition& never = detect("never", 1u << 9, 7);
+    Doc doc(lexer, "x y");
+    doc.an->AnalyzeAll();
+    EXPECT_EQ(DumpTokens(*doc.an), "0 1 6 five\n2 3 2 word\n");
+    never.SetOnBlockCheck([](TTagBlockCondition&, TParserResults& r, bool& matched, int32_t& index,
+                             std::string_view) {
+        matched = r.TokenTextAt(r.TokenCount() - 1) == "y";
+        index = r.TokenCount() - 1;
+    });
+    doc.an->Clear();
+    doc.an->AnalyzeAll();
+    EXPECT_EQ(DumpTokens(*doc.an), "0 1 6 five\n2 3 7 never\n");
+}
+
 TEST_F(Blocks, PublishedSetsAndCaretHighlight) {
     TSyntaxFormat& bound = lexer.Formats().Add();
     bound.SetDisplayName("bound");
@@ -447,9 +475,9 @@ TEST(IdleAnalysis, AFailingSliceIsReportedAndWaitsForTheNextChange) {
     TTokenRule& rule = lexer.TokenRules().Add();
     rule.SetExpression("\\w+");
     bool fail = true;
-    rule.OnMatchToken = [&](TTokenRule&, TParserResults&, int32_t&, int32_t, std::string_view) {
+    rule.SetOnMatchToken([&](TTokenRule&, TParserResults&, int32_t&, int32_t, std::string_view) {
         if (fail) throw std::runtime_error("broken handler");
-    };
+    });
     test::Doc doc(lexer, "one two", &scheduler);
     std::vector<std::string> shown;
     doc.an->OnIdleError = [&](const std::string& caption, const std::string& text) {

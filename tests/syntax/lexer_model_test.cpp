@@ -148,9 +148,9 @@ TEST(LexerModel, AssignCopiesTheWholeDefinitionWithOwnReferences) {
     open.ConditionList().Add().SetTagListText("begin case");
     TTokenRule& t = source.TokenRules().Add();
     t.SetExpression("[a-z]+");
-    t.OnMatchToken = [](TTokenRule&, TParserResults&, int32_t& length, int32_t, std::string_view) {
+    t.SetOnMatchToken([](TTokenRule&, TParserResults&, int32_t& length, int32_t, std::string_view) {
         length = 1;
-    };
+    });
     t.SetStyleName("Keyword");
     source.CodeTemplates().Add().Name = "for";
     source.Gramma().SetGramma("G");
@@ -172,7 +172,7 @@ TEST(LexerModel, AssignCopiesTheWholeDefinitionWithOwnReferences) {
     EXPECT_EQ(copy.BlockRules().Items(0).ConditionList().Items(0).TagList(),
               (std::vector<std::string>{"begin", "case"}));
     EXPECT_EQ(copy.CodeTemplates().Items(0).Name, "for");
-    EXPECT_TRUE(bool(copy.TokenRules().Items(0).OnMatchToken));
+    EXPECT_TRUE(bool(copy.TokenRules().Items(0).OnMatchToken()));
     EXPECT_EQ(copy.Gramma().Gramma(), "G");
 }
 
