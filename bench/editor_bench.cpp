@@ -58,7 +58,10 @@ void BM_TypingAtEndOfMillionLines(benchmark::State& state) {
     constexpr int kKeys = 10'000;
     for (auto _ : state) {
         state.PauseTiming();
-        TSyntaxMemo memo;
+        // With a scheduler, as in the window: once publishing the ranges of the whole text
+        // has proved slow, it waits for a pause in typing instead of following every key.
+        StillScheduler scheduler;
+        TSyntaxMemo memo(nullptr, &scheduler);
         memo.Lines().SetText(text);
         memo.SetSyntaxAnalyzer(&CppLexer());
         memo.SyntObj()->AnalyzeAll();
