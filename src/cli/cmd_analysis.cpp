@@ -4,7 +4,6 @@
 #include "platform/codepage.h"
 
 #include <iostream>
-#include <unordered_map>
 #include <vector>
 
 namespace kalvet::cli {
@@ -41,31 +40,13 @@ int RunRanges(const std::vector<std::string>& args) {
         return Fail("usage: kalvet-tool ranges FILE [--lexer NAME] [--library FILE]", 2);
     if (!f->analysis) return 0;
     const TClientSyntAnalyzer& a = *f->analysis;
-    // Nesting levels by handle, each found from the nearest ancestor already known: text with
-    // thousands of unclosed ranges would make a walk to the root per range quadratic.
-    std::unordered_map<int32_t, int32_t> levels;
-    std::vector<int32_t> chain;
-    const auto level = [&](int32_t h) {
-        int32_t known = -1;
-        for (int32_t p = h; p != -1; p = a.Range(p).Parent) {
-            if (const auto it = levels.find(p); it != levels.end()) {
-                known = it->second;
-                break;
-            }
-            chain.push_back(p);
-        }
-        while (!chain.empty()) {
-            levels[chain.back()] = ++known;
-            chain.pop_back();
-        }
-        return levels[h];
-    };
+    const std::vector<int32_t> levels = a.RangeLevels();
     for (int32_t i = 0; i < a.RangeCount(); ++i) {
         const int32_t h = a.RangeHandle(i);
         const TTextRange& r = a.Range(h);
         const auto [start, end] = a.GetRangeBounds(h);
         std::cout << Name(r.Rule) << '\t' << r.StartIdx << '\t' << r.EndIdx << '\t' << start << '\t'
-                  << end << '\t' << level(h) << '\t'
+                  << end << '\t' << levels[size_t(h)] << '\t'
                   << EscapeControls(AnsiToUtf8(a.GetCollapsedText(h))) << '\n';
     }
     return 0;

@@ -245,6 +245,9 @@ public:
     // published before an edit whose range was cut back).
     // Number of Parent links above the range.
     [[nodiscard]] int32_t RangeLevel(int32_t handle) const;
+    // RangeLevel of every range at once, by handle (-1 for a handle that names no range); one
+    // pass, where asking range by range walks to the root each time.
+    [[nodiscard]] std::vector<int32_t> RangeLevels() const;
     // The handle of the range whose key is the offset, or -1.
     [[nodiscard]] int32_t FindRangeByStart(int32_t offset) const;
     // Adds a range (Parent = innermost open range); an open one also joins OpenRanges.

@@ -646,6 +646,24 @@ int32_t TParserResults::RangeLevel(int32_t handle) const {
     return level;
 }
 
+std::vector<int32_t> TParserResults::RangeLevels() const {
+    std::vector<int32_t> levels(FPool.size(), -1);
+    std::vector<int32_t> chain;
+    for (const int32_t h : FRanges) {
+        // Up to the nearest range whose level is known, then down again giving levels.
+        int32_t known = -1;
+        for (int32_t p = h; IsRangeHandle(p); p = FPool[size_t(p)].Parent) {
+            if (levels[size_t(p)] != -1) {
+                known = levels[size_t(p)];
+                break;
+            }
+            chain.push_back(p);
+        }
+        for (; !chain.empty(); chain.pop_back()) levels[size_t(chain.back())] = ++known;
+    }
+    return levels;
+}
+
 int32_t TParserResults::FindRangeByStart(int32_t offset) const {
     auto it = std::lower_bound(FRanges.begin(), FRanges.end(), offset,
                                [this](int32_t h, int32_t key) { return Range(h).Key < key; });

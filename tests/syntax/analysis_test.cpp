@@ -77,6 +77,23 @@ TEST_F(Library, HtmlTagRulesWorkOnlyInsideTags) {
                                       "Tag attribute 2 4 2 \n");
 }
 
+TEST_F(Library, LevelsOfAllRangesAtOnceAreTheirParentCounts) {
+    // Unclosed tags nest ever deeper; closed ones and attributes sit between them.
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += i % 3 == 0 ? "<div class=\"a\">" : i % 3 == 1 ? "<p>x</p>" : "<span>";
+    Doc doc(Html(), text);
+    doc.an->AnalyzeAll();
+    const std::vector<int32_t> levels = doc.an->RangeLevels();
+    int32_t deepest = 0;
+    for (int32_t i = 0; i < doc.an->RangeCount(); ++i) {
+        const int32_t h = doc.an->RangeHandle(i);
+        EXPECT_EQ(levels.at(size_t(h)), doc.an->RangeLevel(h)) << i;
+        deepest = std::max(deepest, levels.at(size_t(h)));
+    }
+    EXPECT_GT(deepest, 20);
+}
+
 TEST(Scanning, UnmatchedCharactersEmptyMatchesAndBlanks) {
     TSyntAnalyzer lexer;
     AddToken(lexer, "empty", "x*", 1);

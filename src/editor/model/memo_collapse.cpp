@@ -69,12 +69,14 @@ void TCustomSyntaxMemo::CollapseAll() {
     if (TClientSyntAnalyzer* a = SyntObj()) {
         a->AnalyzeAll();
         const int32_t tokenCount = a->TokenCount();
+        const std::vector<int32_t> levels =
+            CollapseLevel != -1 ? a->RangeLevels() : std::vector<int32_t>();
         for (int32_t i = 0; i < a->RangeCount(); ++i) {
             const int32_t handle = a->RangeHandle(i);
             const TTextRange& r = a->Range(handle);
             if (r.EndIdx < 0 || r.EndIdx >= tokenCount) continue;
             if (r.Rule && r.Rule->NotCollapsed()) continue;
-            if (CollapseLevel != -1 && a->RangeLevel(handle) != CollapseLevel) continue;
+            if (CollapseLevel != -1 && levels[size_t(handle)] != CollapseLevel) continue;
             CollapseRange(handle);
         }
     }
