@@ -1,11 +1,11 @@
 // Printing a 10,000-line C++ file: the print preview (pagination, then the pages in view
 // drawn) and all pages written to a PDF file, against the pagination alone (the per-line pass
-// laying out every line for the paper) in the same run. The counter "x_pagination" of each is its time over the pagination's.
+// laying out every line for the paper) in the same run. The counter "x_pagination" of each is its
+// time over the pagination's.
 #include "app/print_preview.h"
 #include "app/syntax_printer.h"
 #include "cpp_text.h"
 #include "editor/model/memo.h"
-#include "platform/qt/qt_text_metrics.h"
 
 #include <QApplication>
 #include <QDir>
@@ -53,21 +53,16 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 
 void BM_PaginateOnly(benchmark::State& state) {
     Document& d = TheDocument();
-    QPrinter& printer = d.printer.Printer();
-    const int dpi = printer.resolution();
-    const QRect sheet = printer.pageLayout().fullRectPixels(dpi);
-    TQtTextMetrics metrics;
     double total = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Reanalyse(d);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        TSyntPrintLayout layout(d.memo, metrics);
-        layout.Paginate({sheet.width(), sheet.height(), dpi});
-        benchmark::DoNotOptimize(layout.PageCount());
+        TPrintJob job(d.printer.Printer(), d.memo, "bench.cpp", d.printer.Options);
+        benchmark::DoNotOptimize(job.PageCount());
         total += Seconds(start);
-        state.counters["pages"] = layout.PageCount();
+        state.counters["pages"] = job.PageCount();
     }
     d.paginateSeconds = total / double(state.iterations());
 }

@@ -55,7 +55,6 @@ void TfrmMain::ecPreviewExecute() {
     QPrinter& printer = ecSyntPrinter.Printer();
     for (;;) {
         printer.setPrintRange(QPrinter::AllPages);
-        printer.setFullPage(true);
         TPreviewChoice choice;
         {
             // The preview is modal: the text cannot change while the job holds it.

@@ -38,8 +38,12 @@ TPreviewPages::TPreviewPages(TPrintJob& job, QWidget* parent)
     Relayout();
 }
 
+double TPreviewPages::ScreenPerDeviceUnit() const {
+    return double(logicalDpiX()) / std::max(FJob.Dpi(), 1);
+}
+
 QSize TPreviewPages::PageSize() const {
-    const double perDeviceUnit = FZoom * logicalDpiX() / std::max(FJob.Dpi(), 1);
+    const double perDeviceUnit = FZoom * ScreenPerDeviceUnit();
     const QSize sheet = FJob.SheetSize();
     return {std::max(1, int(std::lround(sheet.width() * perDeviceUnit))),
             std::max(1, int(std::lround(sheet.height() * perDeviceUnit)))};
@@ -47,7 +51,7 @@ QSize TPreviewPages::PageSize() const {
 
 double TPreviewPages::FitZoom(TFit fit) const {
     const QSize sheet = FJob.SheetSize();
-    const double inch = double(logicalDpiX()) / std::max(FJob.Dpi(), 1);
+    const double inch = ScreenPerDeviceUnit();
     const double width = (viewport()->width() - 2 * kGap) / std::max(sheet.width() * inch, 1.0);
     const double height = (viewport()->height() - 2 * kGap) / std::max(sheet.height() * inch, 1.0);
     const double zoom = fit == TFit::Page ? std::min(width, height) : width;
@@ -94,8 +98,13 @@ void TPreviewPages::ShowPage(int32_t index) {
     if (FJob.PageCount() == 0) return;
     index = std::clamp(index, 0, FJob.PageCount() - 1);
     verticalScrollBar()->setValue(PageRect(index).top() - kGap);
-    // Near the end the page may not reach the top; the current page still follows it.
-    if (CurrentPage() != FLastCurrent) emit CurrentPageChanged(FLastCurrent = CurrentPage());
+    // Near the end the page may not reach the top, and an unmoved scroll bar reports nothing.
+    NoteCurrentPage();
+}
+
+void TPreviewPages::NoteCurrentPage() {
+    const int32_t page = CurrentPage();
+    if (page != FLastCurrent) emit CurrentPageChanged(FLastCurrent = page);
 }
 
 void TPreviewPages::Relayout() {
@@ -162,8 +171,7 @@ void TPreviewPages::resizeEvent(QResizeEvent* event) {
 
 void TPreviewPages::scrollContentsBy(int dx, int dy) {
     QAbstractScrollArea::scrollContentsBy(dx, dy);
-    const int32_t page = CurrentPage();
-    if (page != FLastCurrent) emit CurrentPageChanged(FLastCurrent = page);
+    NoteCurrentPage();
 }
 
 void TPreviewPages::wheelEvent(QWheelEvent* event) {

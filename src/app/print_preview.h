@@ -52,11 +52,15 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Logical screen pixels per device unit of the job at zoom 1.
+    [[nodiscard]] double ScreenPerDeviceUnit() const;
     [[nodiscard]] QSize PageSize() const; // on the screen, logical pixels
     [[nodiscard]] double FitZoom(TFit fit) const;
     // Draws at zoom from now on, keeping the current page in view.
     void ApplyZoom(double zoom);
     void Relayout();
+    // Tells when the page under the middle of the view changed.
+    void NoteCurrentPage();
     const QImage& Picture(int32_t index);
 
     TPrintJob& FJob;

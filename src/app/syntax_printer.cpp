@@ -15,7 +15,7 @@ namespace kalvet {
 TPrintJob::TPrintJob(const QPrinter& printer, TCustomSyntaxMemo& editor, const std::string& title,
                      TSyntMemoPrintOptions options)
     : FLayout(editor, FMetrics), FDpi(printer.resolution()), FPaper(QApplication::palette()) {
-    // The painter's origin is the sheet's corner; the margins are measured from its edges.
+    // Device units of the whole sheet; the margins are measured from its edges.
     const QPageLayout page = printer.pageLayout();
     FSheet = page.fullRectPixels(FDpi).size();
     const QMarginsF margins = page.margins(QPageLayout::Inch);
@@ -39,6 +39,7 @@ TSyntPrinter::TSyntPrinter() {
     const TPrintMargins m;
     FPrinter.setPageOrientation(QPageLayout::Portrait);
     FPrinter.setPageMargins(QMarginsF(m.Left, m.Top, m.Right, m.Bottom), QPageLayout::Inch);
+    // The painter's origin is the sheet's corner, as the page layout draws.
     FPrinter.setFullPage(true);
 }
 
