@@ -27,6 +27,24 @@ void TSyntTextSource::TellWholeTextChanged() {
         if (c.Text) c.Text->TextChanged(FLines, -1, 0, 0);
 }
 
+void TSyntTextSource::ApplyEdits(const std::vector<TTextEdit>& edits) {
+    struct TBatch {
+        std::vector<TClient> Clients;
+        explicit TBatch(std::vector<TClient> clients) : Clients(std::move(clients)) {
+            for (const TClient& c : Clients)
+                if (c.Text) c.Text->TextBatch(true);
+        }
+        ~TBatch() {
+            for (const TClient& c : Clients)
+                if (c.Text) c.Text->TextBatch(false);
+        }
+        TBatch(const TBatch&) = delete;
+        TBatch& operator=(const TBatch&) = delete;
+    };
+    TBatch batch(FClients);
+    FLines.ApplyEdits(edits);
+}
+
 void TSyntTextSource::SetSyntaxAnalyzer(TSyntAnalyzer* lexer) {
     if (lexer == SyntaxAnalyzer()) return;
     FAnalysis.reset();

@@ -15,6 +15,9 @@ public:
     virtual ~IMemoTextClient() = default;
     virtual void TextChanged(TSyntMemoStrings& sender, int32_t pos, int32_t count,
                              int32_t lineChange) = 0;
+    // A batch of edits starts (true) or has ended (false): the changes between are heard
+    // while the text already holds all of them, so a client may keep them until the end.
+    virtual void TextBatch(bool /*starting*/) {}
 };
 
 class TSyntTextSource final : public TComponent, public IMemoAnalysisClient {
@@ -38,6 +41,9 @@ public:
     [[nodiscard]] bool Shared() const { return FShared; }
     void SetShared(bool value) { FShared = value; }
     [[nodiscard]] TClientSyntAnalyzer* Analysis() const { return FAnalysis.get(); }
+    // The line store's batch of edits (TSyntMemoStrings::ApplyEdits), every attached editor
+    // told when it starts and ends.
+    void ApplyEdits(const std::vector<TTextEdit>& edits);
 
     // Editors attach when their text source is set and detach when it changes or they go.
     // An editor may take text changes, analysis notifications or both (nullptr for none); the

@@ -341,10 +341,16 @@ void TSyntMemoStrings::ApplyEdits(const std::vector<TTextEdit>& Edits) {
     result.append(FText, cursor, std::string::npos);
     FText.swap(result);
     RebuildLineIndex();
-    for (size_t i = 0; i < Edits.size(); ++i) {
+    // Listeners hear the edits from the lowest up, each moved by the length change of those
+    // below it: every notice then holds in the new text up to its place, so a listener that
+    // looks up the line of a position finds the line the edit is on.
+    int64_t shift = 0;
+    for (size_t i = Edits.size(); i-- > 0;) {
         const TTextEdit& e = Edits[i];
-        if (e.Count > 0) Notify(e.Pos, -e.Count, -lineChange[i].first);
-        if (!e.Text.empty()) Notify(e.Pos, int32_t(e.Text.size()), lineChange[i].second);
+        const auto pos = int32_t(e.Pos + shift);
+        if (e.Count > 0) Notify(pos, -e.Count, -lineChange[i].first);
+        if (!e.Text.empty()) Notify(pos, int32_t(e.Text.size()), lineChange[i].second);
+        shift += int64_t(e.Text.size()) - e.Count;
     }
 }
 

@@ -123,7 +123,8 @@ public:
     // Applies edits listed from the highest position down, as if one after another, in one
     // pass over the text (many edits of a large text cost one copy, not one each). Each
     // edit must end at or before the start of the edit listed before it; std::invalid_argument
-    // otherwise. Listeners hear each edit in list order: its deletion, then its insertion.
+    // otherwise. Listeners hear the edits from the lowest up, as if applied in that order
+    // (positions moved by the edits below): each its deletion, then its insertion.
     void ApplyEdits(const std::vector<TTextEdit>& Edits);
     void RebuildLineIndex();
 

@@ -597,5 +597,28 @@ TEST(LineStates, EditsMarkLinesModifiedOrNewUntilSaved) {
     EXPECT_EQ(e.L().LineState(1), 0);
 }
 
+// A batch of edits marks the lines the edits fall on in the text after the batch.
+TEST(LineStates, BatchMarksTheLinesItsEditsLandOn) {
+    Lay e("a\r\nb\r\nc\r\nd\r\ne", 10, 5);
+    e.memo.ApplyEditsWithUndo({{9, 0, "X\r\n"}, {0, 0, "new\r\n"}});
+    ASSERT_EQ(e.memo.Lines().Text(), "new\r\na\r\nb\r\nc\r\nX\r\nd\r\ne");
+    const std::vector<int32_t> expected = {1, 2, 0, 0, 1, 2, 0};
+    for (int32_t line = 0; line < 7; ++line)
+        EXPECT_EQ(e.L().LineState(line), expected[size_t(line)]) << "line " << line;
+    // Another editor of the same text follows the batch as a whole too, instead of starting
+    // its layout afresh (which forgets the marks) at a notice that leaves the line counts
+    // disagreeing with the text.
+    TSyntTextSource source;
+    Lay a("", 10, 5), b("", 10, 5);
+    a.memo.SetTextSource(&source);
+    b.memo.SetTextSource(&source);
+    source.Lines().SetText("a\r\nb\r\nc\r\nd\r\ne");
+    a.memo.ApplyEditsWithUndo({{9, 0, "X\r\n"}, {0, 0, "new\r\n"}});
+    for (int32_t line = 0; line < 7; ++line)
+        EXPECT_EQ(b.L().LineState(line), expected[size_t(line)]) << "line " << line;
+    a.memo.SetTextSource(nullptr);
+    b.memo.SetTextSource(nullptr);
+}
+
 } // namespace
 } // namespace kalvet

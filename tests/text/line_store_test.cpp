@@ -272,7 +272,7 @@ TEST(LineStore, NotificationsOfOffsetOperations) {
 }
 
 // A batch of edits ends where the same edits applied one by one end, and listeners hear
-// each edit in list order.
+// the edits as if applied from the lowest up.
 TEST(LineStore, BatchedEditsMatchSequentialOnes) {
     const std::vector<TTextEdit> edits = {
         {13, 0, "\r\nend"}, {9, 2, "X"}, {5, 0, "  "}, {2, 3, ""}, {0, 0, "> "}};
@@ -282,9 +282,11 @@ TEST(LineStore, BatchedEditsMatchSequentialOnes) {
     batch.changes.clear();
     single.changes.clear();
     batch.lines.ApplyEdits(edits);
-    for (const TTextEdit& e : edits) {
-        single.lines.DeleteAt(e.Pos, e.Count);
-        single.lines.InsertAt(e.Pos, e.Text);
+    int32_t shift = 0;
+    for (auto e = edits.rbegin(); e != edits.rend(); ++e) {
+        single.lines.DeleteAt(e->Pos + shift, e->Count);
+        single.lines.InsertAt(e->Pos + shift, e->Text);
+        shift += int32_t(e->Text.size()) - e->Count;
     }
     EXPECT_EQ(batch.lines.Text(), single.lines.Text());
     EXPECT_EQ(batch.lines.LineStarts(), single.lines.LineStarts());
@@ -360,14 +362,14 @@ TEST(LineStore, DetectsUtf8WithoutMark) {
         {"za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87", tfUtf8NoMark, "za\xBF\xF3\xB3\xE6"},
         {"plain ascii\r\n", tfAnsi, "plain ascii\r\n"},
         {"", tfAnsi, ""},
-        {"za\xBF\xF3\xB3\xE6", tfAnsi, "za\xBF\xF3\xB3\xE6"},  // Windows-1250 letters
-        {"\xC3\xA9t\xE9", tfAnsi, "\xC3\xA9t\xE9"},                 // UTF-8 then a lone 8-bit byte
-        {"\xC0\xAF", tfAnsi, "\xC0\xAF"},                             // overlong '/'
-        {"\xED\xA0\x80", tfAnsi, "\xED\xA0\x80"},                   // a surrogate
-        {"\xF4\x90\x80\x80", tfAnsi, "\xF4\x90\x80\x80"},         // beyond U+10FFFF
-        {"ab\xC5", tfAnsi, "ab\xC5"},                                   // cut short at the end
-        {"\xE2\x82\xAC", tfUtf8NoMark, "\x80"},                       // the euro sign
-        {"\xF0\x9F\x98\x80!", tfUtf8NoMark, "?!"},                    // beyond the basic plane
+        {"za\xBF\xF3\xB3\xE6", tfAnsi, "za\xBF\xF3\xB3\xE6"}, // Windows-1250 letters
+        {"\xC3\xA9t\xE9", tfAnsi, "\xC3\xA9t\xE9"},           // UTF-8 then a lone 8-bit byte
+        {"\xC0\xAF", tfAnsi, "\xC0\xAF"},                     // overlong '/'
+        {"\xED\xA0\x80", tfAnsi, "\xED\xA0\x80"},             // a surrogate
+        {"\xF4\x90\x80\x80", tfAnsi, "\xF4\x90\x80\x80"},     // beyond U+10FFFF
+        {"ab\xC5", tfAnsi, "ab\xC5"},                         // cut short at the end
+        {"\xE2\x82\xAC", tfUtf8NoMark, "\x80"},               // the euro sign
+        {"\xF0\x9F\x98\x80!", tfUtf8NoMark, "?!"},            // beyond the basic plane
     };
     for (const Case& c : cases) {
         TSyntMemoStrings s;

@@ -345,9 +345,8 @@ void TMemoLayout::LinesChanged(int32_t pos, int32_t count, int32_t lineChange) {
     if (OnScrollBarsChanged) OnScrollBarsChanged();
 }
 
-bool TMemoLayout::CanFollow(int32_t had, int32_t line, int32_t lineChange) const {
-    return had + lineChange == FMemo.Lines().Count() && line >= 0 && line < had &&
-           line + 1 - std::min(lineChange, 0) <= had;
+bool TMemoLayout::CanFollow(int32_t had, int32_t line, int32_t lineChange) {
+    return line >= 0 && line < had && line + 1 - std::min(lineChange, 0) <= had;
 }
 
 bool TMemoLayout::FollowChange(int32_t pos, int32_t count, int32_t lineChange) {
@@ -355,33 +354,9 @@ bool TMemoLayout::FollowChange(int32_t pos, int32_t count, int32_t lineChange) {
     const int32_t n = lines.Count();
     const auto had = int32_t(FInfos.size());
     const TPoint p = pos >= 0 && n > 0 ? lines.OffsetToPos(pos) : TPoint{};
-    const int32_t line = p.Y;
     // The entries follow the change when the line counts agree with it.
-    if (pos != -1 && CanFollow(had, line, lineChange)) {
-        if (lineChange > 0) {
-            TLineInfo fresh;
-            fresh.State = 2;
-            FInfos.insert(FInfos.begin() + line + 1, size_t(lineChange), fresh);
-        } else if (lineChange < 0) {
-            const auto first = FInfos.begin() + line + 1;
-            for (auto it = first; it != first - lineChange; ++it) CountHeights(*it, -1);
-            FInfos.erase(first, first - lineChange);
-        }
-        TLineInfo& info = FInfos[size_t(line)];
-        if (info.State == 0) info.State = 1;
-        if (lineChange == 0) {
-            // Breaks after the change move with the text, so that the re-layout can confirm
-            // them; breaks inside deleted text collapse onto the change.
-            for (int32_t& b : info.Breaks) b = ShiftOffset(b, p.X, count);
-        } else {
-            // The rest of the line moved to another line: its breaks are gone.
-            const auto keep = size_t(std::upper_bound(info.Breaks.begin(), info.Breaks.end(), p.X) -
-                                     info.Breaks.begin());
-            info.Breaks.resize(keep);
-            if (info.Heights.size() > keep + 1) info.Heights.resize(keep + 1);
-            FTreeValid = false;
-        }
-        info.DirtyFrom = std::min(info.DirtyFrom, std::max(p.X, 0));
+    if (pos != -1 && had + lineChange == n && CanFollow(had, p.Y, lineChange)) {
+        Follow(FInfos, p, count, lineChange);
         return true;
     }
     // The whole text (or a change the entries cannot follow): start afresh.
@@ -392,6 +367,36 @@ bool TMemoLayout::FollowChange(int32_t pos, int32_t count, int32_t lineChange) {
         FScrollPosX = 0;
     }
     return false;
+}
+
+// Fresh entries for the lines a change adds, erasing those it takes away, both right after
+// line p.Y of infos; then the entry of that line marked changed from p.X on.
+void TMemoLayout::Follow(std::vector<TLineInfo>& infos, TPoint p, int32_t count,
+                         int32_t lineChange) {
+    const auto after = infos.begin() + p.Y + 1;
+    if (lineChange > 0) {
+        TLineInfo fresh;
+        fresh.State = 2;
+        infos.insert(after, size_t(lineChange), fresh);
+    } else if (lineChange < 0) {
+        for (auto it = after; it != after - lineChange; ++it) CountHeights(*it, -1);
+        infos.erase(after, after - lineChange);
+    }
+    TLineInfo& info = infos[size_t(p.Y)];
+    if (info.State == 0) info.State = 1;
+    if (lineChange == 0) {
+        // Breaks after the change move with the text, so that the re-layout can confirm
+        // them; breaks inside deleted text collapse onto the change.
+        for (int32_t& b : info.Breaks) b = ShiftOffset(b, p.X, count);
+    } else {
+        // The rest of the line moved to another line: its breaks are gone.
+        const auto keep = size_t(std::upper_bound(info.Breaks.begin(), info.Breaks.end(), p.X) -
+                                 info.Breaks.begin());
+        info.Breaks.resize(keep);
+        if (info.Heights.size() > keep + 1) info.Heights.resize(keep + 1);
+        FTreeValid = false;
+    }
+    info.DirtyFrom = std::min(info.DirtyFrom, std::max(p.X, 0));
 }
 
 void TMemoLayout::StartAfresh() {
@@ -406,24 +411,38 @@ void TMemoLayout::EndBatch() {
     const std::vector<TKeptChange> kept = std::move(FKept);
     FKept.clear();
     if (kept.empty()) return;
-    // The text no longer changes, so where each change falls is known now: find the last
-    // change that starts afresh, counting the entries as following would leave them.
+    // A batch's changes come from the lowest up, each holding in the final text up to its
+    // place, so the final text tells each change's line. The entries follow them all when
+    // each fits the entries as the changes before it left them and the count comes out
+    // right; otherwise they start afresh once.
     const TSyntMemoStrings& lines = FMemo.Lines();
     const int32_t n = lines.Count();
+    std::vector<TPoint> places(kept.size());
     auto had = int32_t(FInfos.size());
-    size_t from = 0; // the changes from here on are applied
-    for (size_t i = 0; i < kept.size(); ++i) {
-        const int32_t line = n > 0 ? lines.OffsetToPos(kept[i].Pos).Y : 0;
-        if (CanFollow(had, line, kept[i].LineChange)) {
-            had += kept[i].LineChange;
-        } else {
-            had = n;
-            from = i + 1;
-        }
+    bool follow = true;
+    for (size_t i = 0; i < kept.size() && follow; ++i) {
+        places[i] = n > 0 ? lines.OffsetToPos(kept[i].Pos) : TPoint{};
+        follow = CanFollow(had, places[i].Y, kept[i].LineChange);
+        had += kept[i].LineChange;
     }
-    if (from > 0) StartAfresh();
-    for (size_t i = from; i < kept.size(); ++i)
-        FollowChange(kept[i].Pos, kept[i].Count, kept[i].LineChange);
+    if (follow && had == n) {
+        // One pass over the entries: those up to a change's line and the lines it takes away
+        // move to the new list, so that the change applies at the list's end; the rest move
+        // after the last change.
+        std::vector<TLineInfo> infos;
+        infos.reserve(size_t(n));
+        size_t next = 0; // the first old entry not moved yet
+        for (size_t i = 0; i < kept.size(); ++i) {
+            const int32_t lineChange = kept[i].LineChange;
+            const auto upTo = size_t(places[i].Y + 1 + std::max(-lineChange, 0));
+            while (infos.size() < upTo) infos.push_back(std::move(FInfos[next++]));
+            Follow(infos, places[i], kept[i].Count, lineChange);
+        }
+        while (next < FInfos.size()) infos.push_back(std::move(FInfos[next++]));
+        FInfos.swap(infos);
+    } else {
+        StartAfresh();
+    }
     FixTop();
     if (OnScrollBarsChanged) OnScrollBarsChanged();
 }

@@ -179,10 +179,12 @@ private:
     // LinesChanged without the scrolling upkeep; false when the entries could not follow
     // and started afresh.
     bool FollowChange(int32_t pos, int32_t count, int32_t lineChange);
+    // Entries infos follow a change that starts at p and adds lineChange lines.
+    void Follow(std::vector<TLineInfo>& infos, TPoint p, int32_t count, int32_t lineChange);
     // All entries new and unlaid, as many as the lines.
     void StartAfresh();
-    // Whether FollowChange follows a change when the entries number had.
-    [[nodiscard]] bool CanFollow(int32_t had, int32_t line, int32_t lineChange) const;
+    // Whether entries numbering had can follow a change on line that adds lineChange lines.
+    [[nodiscard]] static bool CanFollow(int32_t had, int32_t line, int32_t lineChange);
 
     TCustomSyntaxMemo& FMemo;
     TFixedCellMetrics FFixedCells;

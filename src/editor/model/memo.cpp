@@ -91,6 +91,17 @@ void TCustomSyntaxMemo::TextChanged(TSyntMemoStrings&, int32_t pos, int32_t coun
     LinesChanged(pos, count, lineChange);
 }
 
+void TCustomSyntaxMemo::TextBatch(bool starting) {
+    if (starting) {
+        FLayout.BeginBatch();
+    } else {
+        FLayout.EndBatch();
+        // The limits the edits' notices would each have applied, once.
+        if (!FLayout.InBatch()) FLayout.LimitScroll();
+    }
+    ForEachClient<IMemoTextClient>(FClients, [&](auto& c) { c.TextBatch(starting); });
+}
+
 void TCustomSyntaxMemo::AnalysisRestarted() {
     if (FDestroying) return;
     FLayout.InvalidateLayout(false);

@@ -306,6 +306,7 @@ private:
     // IMemoTextClient / IMemoAnalysisClient.
     void TextChanged(TSyntMemoStrings& sender, int32_t pos, int32_t count,
                      int32_t lineChange) override;
+    void TextBatch(bool starting) override;
     void AnalysisRestarted() override;
     void AnalysisFinished() override;
     void AnalysisLexerDestroyed() override;
@@ -337,7 +338,8 @@ private:
         const std::string* Text;
     };
     void ReplayText(const std::vector<THistoryEdit>& edits);
-    // The line store's batch of edits, the layout following all of them at once.
+    // The line store's batch of edits; the layouts of all editors of the text follow all of
+    // them at once.
     void ApplyBatch(const std::vector<TTextEdit>& edits);
     // The command table (memo_commands.cpp): the entry of a command number, the selection
     // variants of a movement sharing the movement's entry; nullptr for an unknown number.

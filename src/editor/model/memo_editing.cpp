@@ -714,17 +714,7 @@ void TCustomSyntaxMemo::ApplyEditsWithUndo(const std::vector<TTextEdit>& edits) 
 }
 
 void TCustomSyntaxMemo::ApplyBatch(const std::vector<TTextEdit>& edits) {
-    struct TBatch {
-        TMemoLayout& Layout;
-        ~TBatch() { Layout.EndBatch(); }
-    };
-    {
-        FLayout.BeginBatch();
-        TBatch batch{FLayout};
-        Lines().ApplyEdits(edits);
-    }
-    // The limits the edits' notices would each have applied, once.
-    if (!FLayout.InBatch()) FLayout.LimitScroll();
+    FSource->ApplyEdits(edits);
 }
 
 void TCustomSyntaxMemo::RestoreText(int32_t pos, int32_t count, const std::string& text) {
