@@ -2,6 +2,8 @@
 // its limited backtracking into groups, under a work budget; group texts and substitution.
 #include "regex/regex.h"
 
+#include <algorithm>
+
 namespace kalvet {
 
 using regex_detail::Group;
@@ -17,6 +19,10 @@ bool IsWordByte(int c) {
 int AsciiUpper(uint8_t c) {
     return c >= 'a' && c <= 'z' ? c - 32 : c;
 }
+
+// Nesting of MatchFrom calls is the matcher's only stack use: deeper than this, the match
+// gives up as when its budget runs out.
+constexpr int32_t kMaxNesting = 10000;
 
 } // namespace
 
@@ -51,7 +57,19 @@ bool TecRegExpr::MatchGroup(int32_t g, int32_t& pos) {
     const int c = CharAt(pos);
     for (int32_t a = group.altBegin; a < group.altEnd; ++a) {
         const int32_t first = program_.alts[size_t(a)];
-        if (program_.nodes[size_t(first)].reject.HasAt(c)) continue;
+        const Node& node = program_.nodes[size_t(first)];
+        if (node.reject.HasAt(c)) continue;
+        if (node.single && node.next < 0 && node.minCount == 1 && node.maxCount == 1) {
+            // An alternative of one character, which the reject test has just accepted:
+            // matched here with the visit and nesting MatchFrom would count.
+            if (depth_ + 1 > kMaxNesting || --budgetLeft_ < 0) {
+                exhausted_ = true;
+                return false;
+            }
+            ++pos;
+            program_.groups[size_t(g)].matchEnd = pos;
+            return true;
+        }
         int32_t p = pos;
         if (MatchFrom(first, p)) {
             pos = p;
@@ -124,9 +142,6 @@ bool TecRegExpr::MatchOnce(int32_t n, int32_t& pos) {
 // Matches node n with its repetitions followed by the rest of its alternative; on success
 // pos ends after the whole rest, on failure it is unchanged.
 bool TecRegExpr::MatchFrom(int32_t n, int32_t& pos) {
-    // Nesting of this call is the matcher's only stack use: deeper than this, the match gives
-    // up as when its budget runs out.
-    constexpr int32_t kMaxNesting = 10000;
     struct TNesting {
         int32_t& depth;
         explicit TNesting(int32_t& d) : depth(++d) {}
@@ -201,13 +216,50 @@ bool TecRegExpr::MatchFrom(int32_t n, int32_t& pos) {
     int32_t bestC = -1;
     int32_t bestE = -1;
     const Node* next = closing ? nullptr : &program_.nodes[size_t(node.next)];
+    // A single node repeats without trying the rest where the rest cannot begin (one visit,
+    // that of MatchOnce) or fails at once (three visits); such repetitions are taken in one
+    // run with the visits and the capture change they would make.
+    regex_detail::CharBits skip1, skip3;
+    const bool run = next && node.single;
+    const bool canRefuse = depth_ < kMaxNesting; // the attempt's own call would be allowed
+    if (run) {
+        skip1 = node.accept;
+        skip1 &= next->reject;
+        if (canRefuse) {
+            skip3 = node.accept;
+            skip3 &= next->refuse;
+        }
+    }
     for (;;) {
+        if (run) {
+            bool refused = false;
+            const int32_t last =
+                node.maxCount < 0 ? length_ : std::min(length_, start + node.maxCount - 1);
+            while (pos <= last) {
+                const uint8_t ch = text_[pos - 1];
+                if (skip1.Has(ch) && budgetLeft_ >= 1) {
+                    --budgetLeft_;
+                } else if (skip3.Has(ch) && budgetLeft_ >= 3) {
+                    budgetLeft_ -= 3;
+                    refused = true;
+                } else {
+                    break;
+                }
+                ++pos;
+            }
+            if (refused) program_.groups[size_t(next->group)].matchStart = -1;
+            count = pos - start;
+        }
         const int32_t c = pos;
         if (closing) owner.matchEnd = pos;
         if (!next) {
             bestC = bestE = c;
             if (node.nonGreedy) break;
-        } else if (!next->reject.HasAt(CharAt(pos))) {
+        } else if (const int ch = CharAt(pos); next->reject.HasAt(ch)) {
+        } else if (canRefuse && next->refuse.HasAt(ch) && budgetLeft_ >= 2) {
+            budgetLeft_ -= 2;
+            program_.groups[size_t(next->group)].matchStart = -1;
+        } else {
             int32_t e = pos;
             if (MatchFrom(node.next, e)) {
                 bestC = c;
