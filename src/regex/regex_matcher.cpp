@@ -27,7 +27,7 @@ constexpr int32_t kMaxNesting = 10000;
 } // namespace
 
 bool TecRegExpr::Match(std::string_view text, int32_t& pos) {
-    EnsureCompiled();
+    if (state_ != State::Compiled) EnsureCompiled();
     if (!capturesClean_) {
         for (Group& g : program_.groups) g.matchStart = g.matchEnd = -1;
         capturesClean_ = true;
@@ -233,8 +233,9 @@ bool TecRegExpr::MatchFrom(int32_t n, int32_t& pos) {
     for (;;) {
         if (run) {
             bool refused = false;
-            const int32_t last =
-                node.maxCount < 0 ? length_ : std::min(length_, start + node.maxCount - 1);
+            const auto last = int32_t(
+                node.maxCount < 0 ? length_
+                                  : std::min<int64_t>(length_, int64_t(start) + node.maxCount - 1));
             while (pos <= last) {
                 const uint8_t ch = text_[pos - 1];
                 if (skip1.Has(ch) && budgetLeft_ >= 1) {
@@ -281,7 +282,10 @@ bool TecRegExpr::MatchFrom(int32_t n, int32_t& pos) {
             // enclosing alternative still matches.
             owner.matchEnd = pos;
             int32_t ahead = pos;
-            if (!MatchFrom(owner.next, ahead)) {
+            // Nothing follows: the rest matches unless its call would nest too deep.
+            const bool rest = owner.next < 0 ? depth_ < kMaxNesting : MatchFrom(owner.next, ahead);
+            if (!rest) {
+                if (owner.next < 0) exhausted_ = true;
                 if (exhausted_) return false;
                 pos = c;
                 break;
