@@ -197,9 +197,12 @@ bool TecRegExpr::MatchFrom(int32_t n, int32_t& pos) {
         // A greedy last node of a group that is itself last: nothing after it can check
         // the repetitions, so take as many as the set allows.
         if (closing && owner.next < 0 && !node.nonGreedy) {
-            const int64_t limit = node.maxCount < 0 ? int64_t(length_) + 1
-                                                    : int64_t(start) + node.maxCount; // exclusive
-            while (pos < limit && pos <= length_ && node.accept.Has(text_[pos - 1])) ++pos;
+            const auto limit = int32_t(
+                node.maxCount < 0 ? int64_t(length_) + 1
+                                  : std::min<int64_t>(int64_t(length_) + 1,
+                                                      int64_t(start) + node.maxCount)); // exclusive
+            const regex_detail::CharBits& accept = node.accept;
+            while (pos < limit && accept.Has(text_[pos - 1])) ++pos;
             owner.matchEnd = pos;
             return true;
         }
@@ -236,16 +239,15 @@ bool TecRegExpr::MatchFrom(int32_t n, int32_t& pos) {
             const auto last = int32_t(
                 node.maxCount < 0 ? length_
                                   : std::min<int64_t>(length_, int64_t(start) + node.maxCount - 1));
-            while (pos <= last) {
-                const uint8_t ch = text_[pos - 1];
-                if (skip1.Has(ch) && budgetLeft_ >= 1) {
-                    --budgetLeft_;
-                } else if (skip3.Has(ch) && budgetLeft_ >= 3) {
-                    budgetLeft_ -= 3;
-                    refused = true;
-                } else {
-                    break;
-                }
+            for (;;) {
+                // One-visit repetitions as far as the budget allows, then one three-visit one.
+                const auto bound = int32_t(std::min<int64_t>(last, pos - 1 + budgetLeft_));
+                const int32_t from = pos;
+                while (pos <= bound && skip1.Has(text_[pos - 1])) ++pos;
+                budgetLeft_ -= pos - from;
+                if (pos > last || !skip3.Has(text_[pos - 1]) || budgetLeft_ < 3) break;
+                budgetLeft_ -= 3;
+                refused = true;
                 ++pos;
             }
             if (refused) program_.groups[size_t(next->group)].matchStart = -1;
