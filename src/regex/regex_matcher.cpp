@@ -220,38 +220,36 @@ bool TecRegExpr::MatchFrom(int32_t n, int32_t& pos) {
     int32_t bestE = -1;
     const Node* next = closing ? nullptr : &program_.nodes[size_t(node.next)];
     // A single node repeats without trying the rest where the rest cannot begin (one visit,
-    // that of MatchOnce) or fails at once (three visits); such repetitions are taken in one
-    // run with the visits and the capture change they would make.
-    regex_detail::CharBits skip1, skip3;
+    // that of MatchOnce) or, for a group, fails at once (three visits); such repetitions are
+    // taken in one run with the visits and the capture change they would make. A group's
+    // reject set is empty, any other node's refuse set: one kind of run applies.
+    regex_detail::CharBits skip;
+    int64_t cost = 1;
     const bool run = next && node.single;
-    const bool canRefuse = depth_ < kMaxNesting; // the attempt's own call would be allowed
     if (run) {
-        skip1 = node.accept;
-        skip1 &= next->reject;
-        if (canRefuse) {
-            skip3 = node.accept;
-            skip3 &= next->refuse;
+        skip = node.accept;
+        if (next->type != NodeType::SubExpr) {
+            skip &= next->reject;
+        } else if (depth_ < kMaxNesting) { // the attempt's own call would be allowed
+            skip &= next->refuse;
+            cost = 3;
+        } else {
+            skip = {};
         }
     }
     for (;;) {
         if (run) {
-            bool refused = false;
-            const auto last = int32_t(
+            const int64_t last =
                 node.maxCount < 0 ? length_
-                                  : std::min<int64_t>(length_, int64_t(start) + node.maxCount - 1));
-            for (;;) {
-                // One-visit repetitions as far as the budget allows, then one three-visit one.
-                const auto bound = int32_t(std::min<int64_t>(last, pos - 1 + budgetLeft_));
-                const int32_t from = pos;
-                while (pos <= bound && skip1.Has(text_[pos - 1])) ++pos;
-                budgetLeft_ -= pos - from;
-                if (pos > last || !skip3.Has(text_[pos - 1]) || budgetLeft_ < 3) break;
-                budgetLeft_ -= 3;
-                refused = true;
-                ++pos;
+                                  : std::min<int64_t>(length_, int64_t(start) + node.maxCount - 1);
+            const auto bound = int32_t(std::min<int64_t>(last, pos - 1 + budgetLeft_ / cost));
+            const int32_t from = pos;
+            while (pos <= bound && skip.Has(text_[pos - 1])) ++pos;
+            if (pos > from) {
+                budgetLeft_ -= cost * (pos - from);
+                if (cost == 3) program_.groups[size_t(next->group)].matchStart = -1;
+                count = pos - start;
             }
-            if (refused) program_.groups[size_t(next->group)].matchStart = -1;
-            count = pos - start;
         }
         const int32_t c = pos;
         if (closing) owner.matchEnd = pos;
@@ -259,7 +257,7 @@ bool TecRegExpr::MatchFrom(int32_t n, int32_t& pos) {
             bestC = bestE = c;
             if (node.nonGreedy) break;
         } else if (const int ch = CharAt(pos); next->reject.HasAt(ch)) {
-        } else if (canRefuse && next->refuse.HasAt(ch) && budgetLeft_ >= 2) {
+        } else if (depth_ < kMaxNesting && next->refuse.HasAt(ch) && budgetLeft_ >= 2) {
             budgetLeft_ -= 2;
             program_.groups[size_t(next->group)].matchStart = -1;
         } else {
