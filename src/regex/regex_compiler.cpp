@@ -561,6 +561,9 @@ void ComputeRejectSets(Program& prog) {
                 alts &= initial[size_t(prog.alts[size_t(a)])];
             if (n.minCount >= 1) {
                 init = alts;
+                n.refuse = CharBits::All();
+                for (int32_t a = g.altBegin; a < g.altEnd; ++a)
+                    n.refuse &= prog.nodes[size_t(prog.alts[size_t(a)])].reject;
             } else if (!closing) {
                 init = nextInitial;
                 init &= alts;

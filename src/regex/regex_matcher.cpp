@@ -2,6 +2,8 @@
 // its limited backtracking into groups, under a work budget; group texts and substitution.
 #include "regex/regex.h"
 
+#include <algorithm>
+
 namespace kalvet {
 
 using regex_detail::Group;
@@ -18,10 +20,14 @@ int AsciiUpper(uint8_t c) {
     return c >= 'a' && c <= 'z' ? c - 32 : c;
 }
 
+// Nesting of MatchFrom calls is the matcher's only stack use: deeper than this, the match
+// gives up as when its budget runs out.
+constexpr int32_t kMaxNesting = 10000;
+
 } // namespace
 
 bool TecRegExpr::Match(std::string_view text, int32_t& pos) {
-    EnsureCompiled();
+    if (state_ != State::Compiled) EnsureCompiled();
     if (!capturesClean_) {
         for (Group& g : program_.groups) g.matchStart = g.matchEnd = -1;
         capturesClean_ = true;
@@ -51,7 +57,19 @@ bool TecRegExpr::MatchGroup(int32_t g, int32_t& pos) {
     const int c = CharAt(pos);
     for (int32_t a = group.altBegin; a < group.altEnd; ++a) {
         const int32_t first = program_.alts[size_t(a)];
-        if (program_.nodes[size_t(first)].reject.HasAt(c)) continue;
+        const Node& node = program_.nodes[size_t(first)];
+        if (node.reject.HasAt(c)) continue;
+        if (node.single && node.next < 0 && node.minCount == 1 && node.maxCount == 1) {
+            // An alternative of one character, which the reject test has just accepted:
+            // matched here with the visit and nesting MatchFrom would count.
+            if (depth_ + 1 > kMaxNesting || --budgetLeft_ < 0) {
+                exhausted_ = true;
+                return false;
+            }
+            ++pos;
+            program_.groups[size_t(g)].matchEnd = pos;
+            return true;
+        }
         int32_t p = pos;
         if (MatchFrom(first, p)) {
             pos = p;
@@ -124,9 +142,6 @@ bool TecRegExpr::MatchOnce(int32_t n, int32_t& pos) {
 // Matches node n with its repetitions followed by the rest of its alternative; on success
 // pos ends after the whole rest, on failure it is unchanged.
 bool TecRegExpr::MatchFrom(int32_t n, int32_t& pos) {
-    // Nesting of this call is the matcher's only stack use: deeper than this, the match gives
-    // up as when its budget runs out.
-    constexpr int32_t kMaxNesting = 10000;
     struct TNesting {
         int32_t& depth;
         explicit TNesting(int32_t& d) : depth(++d) {}
@@ -182,9 +197,12 @@ bool TecRegExpr::MatchFrom(int32_t n, int32_t& pos) {
         // A greedy last node of a group that is itself last: nothing after it can check
         // the repetitions, so take as many as the set allows.
         if (closing && owner.next < 0 && !node.nonGreedy) {
-            const int64_t limit = node.maxCount < 0 ? int64_t(length_) + 1
-                                                    : int64_t(start) + node.maxCount; // exclusive
-            while (pos < limit && pos <= length_ && node.accept.Has(text_[pos - 1])) ++pos;
+            const auto limit = int32_t(
+                node.maxCount < 0 ? int64_t(length_) + 1
+                                  : std::min<int64_t>(int64_t(length_) + 1,
+                                                      int64_t(start) + node.maxCount)); // exclusive
+            const regex_detail::CharBits& accept = node.accept;
+            while (pos < limit && accept.Has(text_[pos - 1])) ++pos;
             owner.matchEnd = pos;
             return true;
         }
@@ -201,13 +219,48 @@ bool TecRegExpr::MatchFrom(int32_t n, int32_t& pos) {
     int32_t bestC = -1;
     int32_t bestE = -1;
     const Node* next = closing ? nullptr : &program_.nodes[size_t(node.next)];
+    // A single node repeats without trying the rest where the rest cannot begin (one visit,
+    // that of MatchOnce) or, for a group, fails at once (three visits); such repetitions are
+    // taken in one run with the visits and the capture change they would make. A group's
+    // reject set is empty, any other node's refuse set: one kind of run applies.
+    regex_detail::CharBits skip;
+    int64_t cost = 1;
+    const bool run = next && node.single;
+    if (run) {
+        skip = node.accept;
+        if (next->type != NodeType::SubExpr) {
+            skip &= next->reject;
+        } else if (depth_ < kMaxNesting) { // the attempt's own call would be allowed
+            skip &= next->refuse;
+            cost = 3;
+        } else {
+            skip = {};
+        }
+    }
     for (;;) {
+        if (run) {
+            const int64_t last =
+                node.maxCount < 0 ? length_
+                                  : std::min<int64_t>(length_, int64_t(start) + node.maxCount - 1);
+            const auto bound = int32_t(std::min<int64_t>(last, pos - 1 + budgetLeft_ / cost));
+            const int32_t from = pos;
+            while (pos <= bound && skip.Has(text_[pos - 1])) ++pos;
+            if (pos > from) {
+                budgetLeft_ -= cost * (pos - from);
+                if (cost == 3) program_.groups[size_t(next->group)].matchStart = -1;
+                count = pos - start;
+            }
+        }
         const int32_t c = pos;
         if (closing) owner.matchEnd = pos;
         if (!next) {
             bestC = bestE = c;
             if (node.nonGreedy) break;
-        } else if (!next->reject.HasAt(CharAt(pos))) {
+        } else if (const int ch = CharAt(pos); next->reject.HasAt(ch)) {
+        } else if (depth_ < kMaxNesting && next->refuse.HasAt(ch) && budgetLeft_ >= 2) {
+            budgetLeft_ -= 2;
+            program_.groups[size_t(next->group)].matchStart = -1;
+        } else {
             int32_t e = pos;
             if (MatchFrom(node.next, e)) {
                 bestC = c;
@@ -229,7 +282,10 @@ bool TecRegExpr::MatchFrom(int32_t n, int32_t& pos) {
             // enclosing alternative still matches.
             owner.matchEnd = pos;
             int32_t ahead = pos;
-            if (!MatchFrom(owner.next, ahead)) {
+            // Nothing follows: the rest matches unless its call would nest too deep.
+            const bool rest = owner.next < 0 ? depth_ < kMaxNesting : MatchFrom(owner.next, ahead);
+            if (!rest) {
+                if (owner.next < 0) exhausted_ = true;
                 if (exhausted_) return false;
                 pos = c;
                 break;

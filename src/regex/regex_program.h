@@ -68,6 +68,10 @@ struct Node {
     // Characters at the position for which matching this node and the rest of its
     // alternative is sure to fail without touching any capture (the end included).
     CharBits reject;
+    // A group that must match at least once: characters at which an attempt of the node
+    // fails in its first alternatives' reject tests. Such an attempt costs two visits and
+    // only sets the group's start back to -1.
+    CharBits refuse;
 };
 
 struct Group {

@@ -735,6 +735,11 @@ void TSyntAnalyzer::RemoveClient(ISyntClient& client) {
 // Visits this lexer and every lexer reachable through MasterLexers, each once.
 template <class Fn>
 void TSyntAnalyzer::WalkWithMasters(Fn&& fn) {
+    // Most lexers have no masters (and every lexer while a library loads): no lists needed.
+    if (FMasterLexers.empty()) {
+        fn(*this);
+        return;
+    }
     std::vector<TSyntAnalyzer*> pending{this};
     std::unordered_set<TSyntAnalyzer*> seen{this};
     while (!pending.empty()) {

@@ -13,8 +13,9 @@ namespace kalvet {
 
 namespace {
 
-constexpr size_t kStringChunk = 64; // characters of a string per line
-constexpr size_t kBinaryChunk = 32; // bytes of binary data per line (64 hex digits)
+constexpr size_t kStringChunk = 64;    // characters of a string per line
+constexpr size_t kBinaryChunk = 32;    // bytes of binary data per line (64 hex digits)
+constexpr size_t kItemProperties = 16; // properties an object or item is read with room for
 constexpr std::string_view kLineEnd = "\r\n";
 
 bool IsIdentStart(char C) {
@@ -168,6 +169,7 @@ private:
         EnterLevel(Start);
         CountElement(Start);
         TFormObject Object;
+        Object.Properties.reserve(kItemProperties);
         Object.Keyword = std::string(Keyword);
         Object.Line = Start.Line;
         SkipBlanks();
@@ -257,7 +259,11 @@ private:
                         ++P;
                         break;
                     }
-                    Bytes += S[P++];
+                    // The run up to the next apostrophe or line end, in one piece.
+                    const size_t Run = S.find_first_of("'\r\n", P);
+                    const size_t End = Run == std::string_view::npos ? S.size() : Run;
+                    Bytes.append(S.substr(P, End - P));
+                    P = End;
                 }
                 continue;
             }
@@ -378,6 +384,8 @@ private:
             CountElement(At);
             TFormItem Item;
             Item.Line = At.Line;
+            // Room for the usual number of properties, so that reading them moves none.
+            Item.Properties.reserve(kItemProperties);
             while (true) {
                 SkipBlanks();
                 const TPos PropertyAt = Here();
