@@ -289,10 +289,6 @@ TSyntaxFormat* TRuleCollectionItem::Style() const {
 void TRuleCollectionItem::SetBlockName(const std::string& name) {
     SetRef(FBlock, name, TSyntCollection::TKind::BlockRules);
 }
-TTagBlockCondition* TRuleCollectionItem::Block() const {
-    return static_cast<TTagBlockCondition*>(FBlock.Item);
-}
-
 void TRuleCollectionItem::ItemLoaded() {
     ResolveRef(FStyle, TSyntCollection::TKind::Styles, "StyleName");
     ResolveRef(FBlock, TSyntCollection::TKind::BlockRules, "BlockName");
@@ -476,9 +472,6 @@ void TTagBlockCondition::SetBlockType(TTagBlockType v) {
 
 void TTagBlockCondition::SetBlockEnd(const std::string& name) {
     SetRef(FBlockEnd, name, TSyntCollection::TKind::BlockRules);
-}
-TTagBlockCondition* TTagBlockCondition::BlockEndRule() const {
-    return static_cast<TTagBlockCondition*>(FBlockEnd.Item);
 }
 void TTagBlockCondition::SetTreeItemStyle(const std::string& name) {
     SetRef(FTreeItemStyle, name, TSyntCollection::TKind::Styles);

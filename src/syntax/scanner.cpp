@@ -365,6 +365,24 @@ const TSyntAnalyzer::TBlockRuleOrder& TSyntAnalyzer::BlockRuleOrder() {
         }
     }
     order.Start[33] = static_cast<int32_t>(order.Rules.size());
+    order.Needs.clear();
+    order.NeedStart.clear();
+    for (int32_t r = 0; r < count; ++r) {
+        order.NeedStart.push_back(static_cast<int32_t>(order.Needs.size()));
+        const TTagBlockCondition& rule = FBlockRules.Items(r);
+        if (rule.GrammaRule() || rule.OnBlockCheck()) continue;
+        // Before a skip condition, condition i looks at the token i back from the first one.
+        const TConditionCollection& conds = rule.ConditionList();
+        for (int32_t i = 0; i < conds.Count(); ++i) {
+            const TSingleTagCondition& c = conds.Items(i);
+            const TTagConditionType t = c.CondType();
+            if (t == TTagConditionType::tcSkip) break;
+            if (c.TokenTypes() != 0 &&
+                (t == TTagConditionType::tcEqual || t == TTagConditionType::tcMask))
+                order.Needs.push_back({CondOffset(rule) + i, c.TokenTypes()});
+        }
+    }
+    order.NeedStart.push_back(static_cast<int32_t>(order.Needs.size()));
     order.Generation = FBlockRules.Generation();
     return order;
 }
@@ -382,7 +400,9 @@ void TSyntAnalyzer::ApplyBlockRules(TParserResults& results, std::string_view te
     const int32_t* it = order.Rules.data() + order.Start[bucket];
     while (it != order.Rules.data() + order.Start[bucket + 1]) {
         const int32_t r = *it;
-        if (!ApplyBlockRule(FBlockRules.Items(r), results, text, outerOnly)) return;
+        const std::span<const TTypeNeed> needs(order.Needs.data() + order.NeedStart[size_t(r)],
+                                               order.Needs.data() + order.NeedStart[size_t(r) + 1]);
+        if (!ApplyBlockRule(FBlockRules.Items(r), results, text, outerOnly, needs)) return;
         if (FBlockRules.Generation() != generation) {
             for (int32_t rest = r + 1; rest < FBlockRules.Count(); ++rest)
                 if (!ApplyBlockRule(FBlockRules.Items(rest), results, text, outerOnly)) return;
@@ -401,20 +421,16 @@ void TSyntAnalyzer::ApplyBlockRules(TParserResults& results, std::string_view te
 }
 
 bool TSyntAnalyzer::ApplyBlockRule(TTagBlockCondition& rule, TParserResults& results,
-                                   std::string_view text, bool outerOnly) {
+                                   std::string_view text, bool outerOnly,
+                                   std::span<const TTypeNeed> needs) {
     const int32_t N = results.TokenCount();
-    // Most rules ask for a token type in their newest condition: test that first, as
-    // it is far cheaper than the enabling test (neither has side effects).
-    if (!rule.GrammaRule() && !rule.OnBlockCheck() && rule.ConditionList().Count() > 0) {
-        const TSingleTagCondition& c0 = rule.ConditionList().Items(0);
-        const TTagConditionType t0 = c0.CondType();
-        if (c0.TokenTypes() != 0 &&
-            (t0 == TTagConditionType::tcEqual || t0 == TTagConditionType::tcMask)) {
-            const int32_t i0 = N - 1 - CondOffset(rule);
-            if (i0 < 0) return true;
-            const auto bit = static_cast<uint32_t>(results.TokenTypeAt(i0)) % 32;
-            if (!((c0.TokenTypes() >> bit) & 1)) return true;
-        }
+    // The token types the conditions ask for are far cheaper to test than the enabling test
+    // and the conditions themselves (none of which has side effects).
+    for (const TTypeNeed& need : needs) {
+        const int32_t i = N - 1 - need.Back;
+        if (i < 0) return true;
+        if (!((need.Types >> (static_cast<uint32_t>(results.TokenTypeAt(i)) % 32)) & 1))
+            return true;
     }
     if (!results.IsRuleEnabled(rule, outerOnly)) return true;
     int32_t oldest = rule.GrammaRule() ? rule.GrammaRule()->MatchOldestIndex(results, text)
