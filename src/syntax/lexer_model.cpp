@@ -373,6 +373,13 @@ bool TagLess(const std::string& a, const std::string& b) {
 } // namespace
 
 bool TSingleTagCondition::FindTag(std::string_view text) const {
+    // A short list is walked comparing lengths first, cheaper than bisecting it.
+    if (FTagList.size() <= 8) {
+        for (const std::string& e : FTagList)
+            if (e.size() == text.size() && (FIgnoreCase ? CompareCI(e, text) == 0 : e == text))
+                return true;
+        return false;
+    }
     auto it = std::lower_bound(
         FTagList.begin(), FTagList.end(), text,
         [](const std::string& e, std::string_view t) { return CompareCI(e, t) < 0; });
