@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/graphics.h"
+#include "platform/large_memory.h"
 #include "platform/scheduler.h"
 #include "syntax/lexer_model.h"
 #include "syntax/range_lists.h"
@@ -279,6 +280,7 @@ protected:
     std::vector<TSubLexerRange>& SubLexerRangesRef() { return FSubLexerRanges; }
     TBlockRangeList<TTokenRecord>& TokenListRef() { return FTokens; }
     IMemoAnalysisClient* AnalysisOwner() const { return FOwner; }
+    TBlockArena& BlockArena() { return FArena; }
     void SetFinishedFlag(bool value) { FFinished = value; }
 
 private:
@@ -302,7 +304,8 @@ private:
     IMemoAnalysisClient* FOwner;
     bool FFinished = false;
     std::vector<TSubLexerRange> FSubLexerRanges;
-    TBlockRangeList<TTokenRecord> FTokens;
+    TBlockArena FArena; // the blocks of the tokens and ranges, old tokens included
+    TBlockRangeList<TTokenRecord> FTokens{FArena};
     // The (rule, type) pairs of tokens, named by their index; pairs are only added, so a
     // record cut off into the old tokens keeps its meaning.
     struct TTokenKind {
@@ -326,15 +329,16 @@ private:
     // token K or later are a tail of this order, so a cut-back drops them by truncation.
     // Handles published by the last complete analysis may name records made again since;
     // queries check them before use.
-    TBlockVector<TTextRange> FPool;
-    std::vector<int32_t> FRanges;     // handles ordered by key (equal keys in order of adding)
+    TBlockVector<TTextRange> FPool{FArena};
+    // handles ordered by key (equal keys in order of adding)
+    std::vector<int32_t, TLargeAllocator<int32_t>> FRanges;
     std::vector<int32_t> FOpenRanges; // handles ordered by key; the last is the innermost
     // Number of open ranges of each rule, so that a parent test needs no walk. Lexers have
     // few block rules, so a short list beats a hash table.
     std::vector<std::pair<const TTagBlockCondition*, int32_t>> FOpenCount;
     // Closed ranges with the token index at which they closed, in closing order; a range's
     // end indexes never exceed that index, so a cut-back reopens only a tail of this list.
-    std::vector<std::pair<int32_t, int32_t>> FClosed;
+    std::vector<std::pair<int32_t, int32_t>, TLargeAllocator<std::pair<int32_t, int32_t>>> FClosed;
     TBlockMinima FClosedMinima; // of the handles in FClosed
     std::vector<TLineBreak> FLineBreaks;
     // What a mark replaced on a token older than the newest one at its making, in making
@@ -344,7 +348,7 @@ private:
         int32_t Index;
         uint32_t OldKind;
     };
-    std::vector<TTokenMark> FMarks;
+    std::vector<TTokenMark, TLargeAllocator<TTokenMark>> FMarks;
     TBlockMinima FMarkMinima; // of the token indexes in FMarks
 };
 
@@ -423,7 +427,7 @@ private:
     std::unique_ptr<TTimer> FUpdateTimer;   // 1000 ms: deferred UpdateRanges when slow
     bool FBusy = false;
     bool FSlow = false;
-    TBlockRangeList<TTokenRecord> FOldTokens;
+    TBlockRangeList<TTokenRecord> FOldTokens{BlockArena()};
     TChangeFixer FFixer;
     TRangeCollection<TStyledRange> FStyled;
     TRangeCollection<TDynoRange> FDyno;

@@ -289,10 +289,6 @@ TSyntaxFormat* TRuleCollectionItem::Style() const {
 void TRuleCollectionItem::SetBlockName(const std::string& name) {
     SetRef(FBlock, name, TSyntCollection::TKind::BlockRules);
 }
-TTagBlockCondition* TRuleCollectionItem::Block() const {
-    return static_cast<TTagBlockCondition*>(FBlock.Item);
-}
-
 void TRuleCollectionItem::ItemLoaded() {
     ResolveRef(FStyle, TSyntCollection::TKind::Styles, "StyleName");
     ResolveRef(FBlock, TSyntCollection::TKind::BlockRules, "BlockName");
@@ -377,6 +373,13 @@ bool TagLess(const std::string& a, const std::string& b) {
 } // namespace
 
 bool TSingleTagCondition::FindTag(std::string_view text) const {
+    // A short list is walked comparing lengths first, cheaper than bisecting it.
+    if (FTagList.size() <= 8) {
+        for (const std::string& e : FTagList)
+            if (e.size() == text.size() && (FIgnoreCase ? CompareCI(e, text) == 0 : e == text))
+                return true;
+        return false;
+    }
     auto it = std::lower_bound(
         FTagList.begin(), FTagList.end(), text,
         [](const std::string& e, std::string_view t) { return CompareCI(e, t) < 0; });
@@ -476,9 +479,6 @@ void TTagBlockCondition::SetBlockType(TTagBlockType v) {
 
 void TTagBlockCondition::SetBlockEnd(const std::string& name) {
     SetRef(FBlockEnd, name, TSyntCollection::TKind::BlockRules);
-}
-TTagBlockCondition* TTagBlockCondition::BlockEndRule() const {
-    return static_cast<TTagBlockCondition*>(FBlockEnd.Item);
 }
 void TTagBlockCondition::SetTreeItemStyle(const std::string& name) {
     SetRef(FTreeItemStyle, name, TSyntCollection::TKind::Styles);

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -468,6 +469,13 @@ private:
     TBlockCheckEvent FOnBlockCheck;
 };
 
+inline TTagBlockCondition* TRuleCollectionItem::Block() const {
+    return static_cast<TTagBlockCondition*>(FBlock.Item);
+}
+inline TTagBlockCondition* TTagBlockCondition::BlockEndRule() const {
+    return static_cast<TTagBlockCondition*>(FBlockEnd.Item);
+}
+
 class TSubAnalyzerRule : public TRuleCollectionItem {
 public:
     explicit TSubAnalyzerRule(TSyntCollection& collection);
@@ -735,14 +743,25 @@ private:
     bool FCopying = false;                     // suppresses client notification in Assign
     std::vector<TUnresolvedRef> FUnresolved;
 
-    // The block rules a new token may set off, by its type: most rules ask for a token type
-    // in their newest condition, so most tokens need to test few of them. Rules[Start[b] ..
-    // Start[b + 1]) are the rule indexes, in order, for a newest token whose type has bit b
-    // (type modulo 32); bucket 32 holds every rule. Rebuilt when the block rules changed.
+    // The block rules a new token may set off, by its type and the type of the token before
+    // it: most rules ask for token types in their newest conditions, so most tokens need to
+    // test few of them. For bits b0 and b1 of those types (type modulo 32; 32 for no token),
+    // Rules[Start[b0 * 33 + b1] .. Start[b0 * 33 + b1 + 1]) are the rule indexes, in order,
+    // that the two tokens do not rule out. Needs[NeedStart[r] .. NeedStart[r + 1]) are the
+    // token types that rule r's conditions before any skip condition ask for further back,
+    // each with its token counted back from the newest, to be tested first at a cost of one
+    // look at the token. Rules that a grammar or a handler decides are in every list.
+    // Rebuilt when the block rules changed.
+    struct TTypeNeed {
+        int32_t Back;
+        uint32_t Types;
+    };
     struct TBlockRuleOrder {
         uint64_t Generation = UINT64_MAX;
         std::vector<int32_t> Rules;
-        std::array<int32_t, 34> Start{};
+        std::vector<int32_t> Start;
+        std::vector<TTypeNeed> Needs;
+        std::vector<int32_t> NeedStart;
     };
     const TBlockRuleOrder& BlockRuleOrder();
     TBlockRuleOrder FBlockRuleOrder;
@@ -759,8 +778,9 @@ private:
     const TTokenRuleOrder& TokenRuleOrder();
     TTokenRuleOrder FTokenRuleOrder;
     // One rule of the block-rule pass; false when the pass ends there (CancelNextRules).
+    // needs: the rule's entries of TBlockRuleOrder::Needs, tested first.
     bool ApplyBlockRule(TTagBlockCondition& rule, TParserResults& results, std::string_view text,
-                        bool outerOnly);
+                        bool outerOnly, std::span<const TTypeNeed> needs = {});
 };
 
 } // namespace kalvet

@@ -339,32 +339,52 @@ int32_t CheckConditions(const TTagBlockCondition& rule, const TParserResults& re
 
 } // namespace
 
-// A rule whose newest condition asks for token types that the newest token lacks cannot
-// match at it. Such rules are left out of the bucket of that type; other rules (a grammar
-// or a handler decides, or the condition looks at an older token) are in every bucket.
+// A rule whose conditions ask for token types that the newest token or the one before lack
+// cannot match there. Such rules are left out of the list of those two types; other rules (a
+// grammar or a handler decides) are in every list, and rules without conditions in none.
 const TSyntAnalyzer::TBlockRuleOrder& TSyntAnalyzer::BlockRuleOrder() {
     TBlockRuleOrder& order = FBlockRuleOrder;
     if (order.Generation == FBlockRules.Generation()) return order;
-    order.Rules.clear();
     const int32_t count = FBlockRules.Count();
-    for (uint32_t bit = 0; bit <= 32; ++bit) {
-        order.Start[bit] = static_cast<int32_t>(order.Rules.size());
-        for (int32_t r = 0; r < count; ++r) {
-            const TTagBlockCondition& rule = FBlockRules.Items(r);
-            const TConditionCollection& conds = rule.ConditionList();
-            if (bit < 32 && !rule.GrammaRule() && !rule.OnBlockCheck()) {
-                if (conds.Count() == 0) continue; // no condition list matches
-                const TSingleTagCondition& c0 = conds.Items(0);
-                const TTagConditionType t0 = c0.CondType();
-                if (c0.TokenTypes() != 0 && CondOffset(rule) == 0 &&
-                    (t0 == TTagConditionType::tcEqual || t0 == TTagConditionType::tcMask) &&
-                    !((c0.TokenTypes() >> bit) & 1))
-                    continue;
-            }
-            order.Rules.push_back(r);
+    // Types the conditions before any skip condition ask for, 0 and 1 tokens back (all bits
+    // for none), and those further back in Needs.
+    std::vector<std::array<uint64_t, 2>> near(size_t(count), {~uint64_t(0), ~uint64_t(0)});
+    std::vector<bool> never(size_t(count), false);
+    order.Needs.clear();
+    order.NeedStart.clear();
+    for (int32_t r = 0; r < count; ++r) {
+        order.NeedStart.push_back(static_cast<int32_t>(order.Needs.size()));
+        const TTagBlockCondition& rule = FBlockRules.Items(r);
+        if (rule.GrammaRule() || rule.OnBlockCheck()) continue;
+        const TConditionCollection& conds = rule.ConditionList();
+        never[size_t(r)] = conds.Count() == 0; // no condition list matches
+        // Before a skip condition, condition i looks at the token i back from the first one.
+        for (int32_t i = 0; i < conds.Count(); ++i) {
+            const TSingleTagCondition& c = conds.Items(i);
+            const TTagConditionType t = c.CondType();
+            if (t == TTagConditionType::tcSkip) break;
+            if (c.TokenTypes() == 0 ||
+                (t != TTagConditionType::tcEqual && t != TTagConditionType::tcMask))
+                continue;
+            const int32_t back = CondOffset(rule) + i;
+            if (back < 2)
+                near[size_t(r)][size_t(back)] &= c.TokenTypes(); // bit 32, no token, is clear
+            else
+                order.Needs.push_back({back, c.TokenTypes()});
         }
     }
-    order.Start[33] = static_cast<int32_t>(order.Rules.size());
+    order.NeedStart.push_back(static_cast<int32_t>(order.Needs.size()));
+    order.Rules.clear();
+    order.Start.clear();
+    for (uint32_t b0 = 0; b0 <= 32; ++b0)
+        for (uint32_t b1 = 0; b1 <= 32; ++b1) {
+            order.Start.push_back(static_cast<int32_t>(order.Rules.size()));
+            for (int32_t r = 0; r < count; ++r)
+                if (!never[size_t(r)] && ((near[size_t(r)][0] >> b0) & 1) &&
+                    ((near[size_t(r)][1] >> b1) & 1))
+                    order.Rules.push_back(r);
+        }
+    order.Start.push_back(static_cast<int32_t>(order.Rules.size()));
     order.Generation = FBlockRules.Generation();
     return order;
 }
@@ -375,46 +395,47 @@ void TSyntAnalyzer::ApplyBlockRules(TParserResults& results, std::string_view te
     const uint64_t generation = FBlockRules.Generation();
     // A handler that changes the rules makes the rest of the pass take them all in order.
     const TBlockRuleOrder& order = BlockRuleOrder();
-    auto bucketNow = [&results, N] {
-        return N > 0 ? static_cast<uint32_t>(results.TokenTypeAt(N - 1)) % 32 : 32;
+    auto listNow = [&results, N] {
+        auto bit = [&](int32_t i) {
+            return i >= 0 ? static_cast<uint32_t>(results.TokenTypeAt(i)) % 32 : 32;
+        };
+        return size_t(bit(N - 1) * 33 + bit(N - 2));
     };
-    uint32_t bucket = bucketNow();
-    const int32_t* it = order.Rules.data() + order.Start[bucket];
-    while (it != order.Rules.data() + order.Start[bucket + 1]) {
+    size_t list = listNow();
+    const int32_t* it = order.Rules.data() + order.Start[list];
+    while (it != order.Rules.data() + order.Start[list + 1]) {
         const int32_t r = *it;
-        if (!ApplyBlockRule(FBlockRules.Items(r), results, text, outerOnly)) return;
+        const std::span<const TTypeNeed> needs(order.Needs.data() + order.NeedStart[size_t(r)],
+                                               order.Needs.data() + order.NeedStart[size_t(r) + 1]);
+        if (!ApplyBlockRule(FBlockRules.Items(r), results, text, outerOnly, needs)) return;
         if (FBlockRules.Generation() != generation) {
             for (int32_t rest = r + 1; rest < FBlockRules.Count(); ++rest)
                 if (!ApplyBlockRule(FBlockRules.Items(rest), results, text, outerOnly)) return;
             return;
         }
-        // A rule that gave the newest token another type: the later rules of its bucket.
-        const uint32_t now = bucketNow();
-        if (now == bucket) {
+        // A rule that gave one of the two tokens another type: the later rules of their list.
+        const size_t now = listNow();
+        if (now == list) {
             ++it;
             continue;
         }
-        bucket = now;
-        it = std::upper_bound(order.Rules.data() + order.Start[bucket],
-                              order.Rules.data() + order.Start[bucket + 1], r);
+        list = now;
+        it = std::upper_bound(order.Rules.data() + order.Start[list],
+                              order.Rules.data() + order.Start[list + 1], r);
     }
 }
 
 bool TSyntAnalyzer::ApplyBlockRule(TTagBlockCondition& rule, TParserResults& results,
-                                   std::string_view text, bool outerOnly) {
+                                   std::string_view text, bool outerOnly,
+                                   std::span<const TTypeNeed> needs) {
     const int32_t N = results.TokenCount();
-    // Most rules ask for a token type in their newest condition: test that first, as
-    // it is far cheaper than the enabling test (neither has side effects).
-    if (!rule.GrammaRule() && !rule.OnBlockCheck() && rule.ConditionList().Count() > 0) {
-        const TSingleTagCondition& c0 = rule.ConditionList().Items(0);
-        const TTagConditionType t0 = c0.CondType();
-        if (c0.TokenTypes() != 0 &&
-            (t0 == TTagConditionType::tcEqual || t0 == TTagConditionType::tcMask)) {
-            const int32_t i0 = N - 1 - CondOffset(rule);
-            if (i0 < 0) return true;
-            const auto bit = static_cast<uint32_t>(results.TokenTypeAt(i0)) % 32;
-            if (!((c0.TokenTypes() >> bit) & 1)) return true;
-        }
+    // The token types the conditions ask for are far cheaper to test than the enabling test
+    // and the conditions themselves (none of which has side effects).
+    for (const TTypeNeed& need : needs) {
+        const int32_t i = N - 1 - need.Back;
+        if (i < 0) return true;
+        if (!((need.Types >> (static_cast<uint32_t>(results.TokenTypeAt(i)) % 32)) & 1))
+            return true;
     }
     if (!results.IsRuleEnabled(rule, outerOnly)) return true;
     int32_t oldest = rule.GrammaRule() ? rule.GrammaRule()->MatchOldestIndex(results, text)

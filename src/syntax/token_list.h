@@ -1,24 +1,64 @@
 // TBlockRangeList: the tokens of an analysis in blocks of fixed size, so that millions of
 // tokens grow without copying and a cut-back hands its tail to another list in time
-// proportional to the number of blocks, not of tokens.
+// proportional to the number of blocks, not of tokens. The blocks come from a TBlockArena.
 #pragma once
 
 #include "syntax/range_lists.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <cstring>
+#include <new>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 namespace kalvet {
 
+// Memory for the blocks of one analysis: carved in order from large regions backed by huge
+// pages where the system has them (a list of millions of tokens then fills a few dozen pages
+// instead of taking a page fault every 4 KB), and handed out again once given back. Blocks
+// are raw memory of the size asked; one thread uses an arena at a time.
+class TBlockArena {
+public:
+    TBlockArena() = default;
+    ~TBlockArena() { ReleaseRegions(); }
+    TBlockArena(const TBlockArena&) = delete;
+    TBlockArena& operator=(const TBlockArena&) = delete;
+
+    [[nodiscard]] void* Allocate(size_t bytes);
+    // Takes back a block of Allocate(bytes). When no block is out any more, the regions go
+    // back to the system.
+    void Free(void* block, size_t bytes) noexcept;
+
+private:
+    struct TRegion {
+        char* Base;
+        size_t Size;
+    };
+    struct TFreeList {
+        size_t Bytes;
+        void* First; // each free block holds the address of the next
+    };
+    void ReleaseRegions() noexcept;
+
+    std::vector<TRegion> FRegions;
+    std::vector<TFreeList> FFree; // one per block size met; lists have few block sizes
+    size_t FUsed = 0;             // bytes carved from the newest region
+    size_t FOut = 0;              // blocks handed out and not given back
+};
+
 template <class T>
 class TBlockRangeList {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
 public:
     static constexpr int32_t kShift = 12;
     static constexpr int32_t kBlockSize = 1 << kShift;
 
-    TBlockRangeList() = default;
+    // Lists that hand blocks to each other (ClearFromPos) share one arena.
+    explicit TBlockRangeList(TBlockArena& arena) : FArena(&arena) {}
+    ~TBlockRangeList() { Clear(); }
     TBlockRangeList(const TBlockRangeList&) = delete;
     TBlockRangeList& operator=(const TBlockRangeList&) = delete;
 
@@ -31,14 +71,13 @@ public:
         if (item.StartPos > item.EndPos || (FCount > 0 && item.StartPos < At(FCount - 1).EndPos))
             throw std::invalid_argument("TBlockRangeList::Append: range does not follow the last");
         const int32_t p = FFirst + FCount;
-        if ((p >> kShift) == static_cast<int32_t>(FBlocks.size()))
-            FBlocks.push_back(std::make_unique<T[]>(size_t(kBlockSize)));
-        FBlocks[size_t(p >> kShift)][size_t(p & (kBlockSize - 1))] = item;
+        if ((p >> kShift) == static_cast<int32_t>(FBlocks.size())) AddBlock();
+        new (&FBlocks[size_t(p >> kShift)][p & (kBlockSize - 1)]) T(item);
         ++FCount;
     }
 
     void Clear() {
-        FBlocks.clear();
+        FreeBlocksFrom(0);
         FFirst = FCount = 0;
         FRemembered = -1;
     }
@@ -63,18 +102,23 @@ public:
         const int32_t p = FFirst + i;
         const size_t block = size_t(p >> kShift);
         if (keepList) {
+            if (keepList->FArena != FArena)
+                throw std::logic_error("TBlockRangeList::ClearFromPos: lists of other arenas");
             keepList->Clear();
             keepList->FFirst = p & (kBlockSize - 1);
             keepList->FCount = FCount - i;
-            // The block where the cut falls is shared: the tail gets a copy of it.
-            auto copy = std::make_unique<T[]>(size_t(kBlockSize));
-            std::copy(&FBlocks[block][0], &FBlocks[block][0] + kBlockSize, &copy[0]);
-            keepList->FBlocks.push_back(std::move(copy));
-            for (size_t b = block + 1; b < FBlocks.size(); ++b)
-                keepList->FBlocks.push_back(std::move(FBlocks[b]));
+            // The block where the cut falls is shared: the tail gets a copy of its part.
+            keepList->AddBlock();
+            const int32_t end = std::min(FFirst + FCount - int32_t(block << kShift), kBlockSize);
+            std::memcpy(keepList->FBlocks[0] + keepList->FFirst, FBlocks[block] + keepList->FFirst,
+                        size_t(end - keepList->FFirst) * sizeof(T));
+            for (size_t b = block + 1; b < FBlocks.size(); ++b) {
+                keepList->FBlocks.push_back(FBlocks[b]);
+                FBlocks[b] = nullptr;
+            }
         }
         FCount = i;
-        FBlocks.resize((p & (kBlockSize - 1)) == 0 ? block : block + 1);
+        FreeBlocksFrom((p & (kBlockSize - 1)) == 0 ? block : block + 1);
         if (FCount == 0) Clear();
         FRemembered = -1;
         return result;
@@ -96,9 +140,20 @@ private:
         if (index < 0 || index >= FCount) throw std::out_of_range("TBlockRangeList index");
         return index;
     }
+    void AddBlock() {
+        if (FBlocks.size() == FBlocks.capacity()) FBlocks.reserve(FBlocks.size() * 2 + 1);
+        FBlocks.push_back(static_cast<T*>(FArena->Allocate(sizeof(T) * kBlockSize)));
+    }
+    // Gives back the blocks from index first on (a null one was handed to another list).
+    void FreeBlocksFrom(size_t first) noexcept {
+        for (size_t b = first; b < FBlocks.size(); ++b)
+            if (FBlocks[b]) FArena->Free(FBlocks[b], sizeof(T) * kBlockSize);
+        FBlocks.resize(std::min(first, FBlocks.size()));
+    }
 
-    std::vector<std::unique_ptr<T[]>> FBlocks; // all full but the first and last
-    int32_t FFirst = 0;                        // index of item 0 inside the first block
+    TBlockArena* FArena;
+    std::vector<T*> FBlocks; // all full but the first and last
+    int32_t FFirst = 0;      // index of item 0 inside the first block
     int32_t FCount = 0;
     mutable int32_t FRemembered = -1;
 };
@@ -111,11 +166,14 @@ namespace kalvet {
 // tail costs time for the blocks freed, not for the items.
 template <class T>
 class TBlockVector {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
 public:
     static constexpr int32_t kShift = 12;
     static constexpr int32_t kBlockSize = 1 << kShift;
 
-    TBlockVector() = default;
+    explicit TBlockVector(TBlockArena& arena) : FArena(&arena) {}
+    ~TBlockVector() { clear(); }
     TBlockVector(const TBlockVector&) = delete;
     TBlockVector& operator=(const TBlockVector&) = delete;
 
@@ -127,20 +185,27 @@ public:
         return FBlocks[size_t(i >> kShift)][size_t(i & (kBlockSize - 1))];
     }
     void push_back(const T& item) {
-        if ((FCount >> kShift) == static_cast<int32_t>(FBlocks.size()))
-            FBlocks.push_back(std::make_unique<T[]>(size_t(kBlockSize)));
-        (*this)[FCount++] = item;
+        if ((FCount >> kShift) == static_cast<int32_t>(FBlocks.size())) {
+            if (FBlocks.size() == FBlocks.capacity()) FBlocks.reserve(FBlocks.size() * 2 + 1);
+            FBlocks.push_back(static_cast<T*>(FArena->Allocate(sizeof(T) * kBlockSize)));
+        }
+        new (&(*this)[FCount]) T(item);
+        ++FCount;
     }
     // Keeps the first count items.
     void truncate(int32_t count) {
         if (count >= FCount) return;
         FCount = std::max(count, 0);
-        FBlocks.resize(size_t((FCount + kBlockSize - 1) >> kShift));
+        const auto keep = size_t((FCount + kBlockSize - 1) >> kShift);
+        for (size_t b = keep; b < FBlocks.size(); ++b)
+            FArena->Free(FBlocks[b], sizeof(T) * kBlockSize);
+        FBlocks.resize(keep);
     }
     void clear() { truncate(0); }
 
 private:
-    std::vector<std::unique_ptr<T[]>> FBlocks;
+    TBlockArena* FArena;
+    std::vector<T*> FBlocks;
     int32_t FCount = 0;
 };
 
