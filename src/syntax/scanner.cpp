@@ -371,6 +371,8 @@ const TSyntAnalyzer::TBlockRuleOrder& TSyntAnalyzer::BlockRuleOrder() {
 
 void TSyntAnalyzer::ApplyBlockRules(TParserResults& results, std::string_view text,
                                     bool outerOnly) {
+    // The grammar rules tried at this token share their walks over the older tokens.
+    const TGrammaAnalyzer::TMatchScope grammarScope(FGramma, &results, text);
     const int32_t N = results.TokenCount();
     const uint64_t generation = FBlockRules.Generation();
     // A handler that changes the rules makes the rest of the pass take them all in order.
@@ -420,7 +422,11 @@ bool TSyntAnalyzer::ApplyBlockRule(TTagBlockCondition& rule, TParserResults& res
     int32_t oldest = rule.GrammaRule() ? rule.GrammaRule()->MatchOldestIndex(results, text)
                                        : CheckConditions(rule, results, text);
     bool matched = oldest != -1;
-    if (rule.OnBlockCheck()) rule.OnBlockCheck()(rule, results, matched, oldest, text);
+    if (rule.OnBlockCheck()) {
+        // A handler may change the tokens: the grammar remembers nothing across it.
+        const TGrammaAnalyzer::TMatchScope none(FGramma, nullptr, {});
+        rule.OnBlockCheck()(rule, results, matched, oldest, text);
+    }
     if (!matched) return true;
 
     const int32_t ref = rule.RefToCondEnd() ? oldest : N - 1 - CondOffset(rule);
@@ -428,6 +434,8 @@ bool TSyntAnalyzer::ApplyBlockRule(TTagBlockCondition& rule, TParserResults& res
     if (I >= 0 && I < N) {
         switch (rule.BlockType()) {
         case TTagBlockType::btTagDetect:
+            if (rule.TokenType() >= 0 && rule.TokenType() != results.TokenTypeAt(I))
+                FGramma.ForgetMatches(); // the grammar read the old type
             results.MarkToken(I, rule, rule.TokenType());
             break;
         case TTagBlockType::btLineBreak:
