@@ -568,7 +568,7 @@ private:
         // runs, and gives up where it reaches it).
         bool nearBound = false;
         if (rule.MissEntries() >= 0 && FIndex >= 0 && FIndex < FCount &&
-            !rule.MayStartWith(FTokens.TokenTypeAt(FIndex), FTokens.TokenTextAt(FIndex))) {
+            !rule.MayStartWith(TypeHere(), TextHere())) {
             if (int64_t(FEntries) - 1 + rule.MissEntries() <= kMaxRuleEntries &&
                 base + size_t(rule.MissDepth()) <= kMaxMatchDepth) {
                 FEntries += rule.MissEntries() - 1;
@@ -611,8 +611,7 @@ private:
             if (matched || FAborted) break;
             if (run.Branch >= 0) {
                 matched = MatchBranch(rule.Branches(run.Branch), oldest);
-            } else if (FIndex >= 0 && FIndex < FCount &&
-                       run.Set.Matches(FTokens.TokenTypeAt(FIndex), FTokens.TokenTextAt(FIndex))) {
+            } else if (FIndex >= 0 && FIndex < FCount && run.Set.Matches(TypeHere(), TextHere())) {
                 int32_t o = -1;
                 matched = TakeToken(o);
                 if (matched) oldest = o;
@@ -654,6 +653,22 @@ private:
 
     void Need(size_t depth) { FNeed = std::max(FNeed, depth); }
 
+    // The type and text of the token at FIndex (within the tokens), read once for the many
+    // tests made at one token.
+    int32_t TypeHere() {
+        if (FHere != FIndex) ReadHere();
+        return FHereType;
+    }
+    std::string_view TextHere() {
+        if (FHere != FIndex) ReadHere();
+        return FHereText;
+    }
+    void ReadHere() {
+        FHere = FIndex;
+        FHereType = FTokens.TokenTypeAt(FIndex);
+        FHereText = FTokens.TokenTextAt(FIndex);
+    }
+
     bool MatchBranch(const TParserRuleBranch& branch, int32_t& oldest) {
         if (branch.Count() == 0) return false;
         const int32_t saved = FIndex;
@@ -690,15 +705,14 @@ private:
             }
             return MatchRule(*item.Rule(), oldest);
         case ikText:
-            if (FTokens.TokenTextAt(FIndex) != item.Text()) return false;
+            if (TextHere() != item.Text()) return false;
             break;
         case ikTextNoCase:
-            if (!SameTextCI(FTokens.TokenTextAt(FIndex), item.Text())) return false;
+            if (!SameTextCI(TextHere(), item.Text())) return false;
             break;
         case ikTokenType:
             if (item.TokenTypeIndex() == -1 ||
-                (item.TokenTypeIndex() != 0 &&
-                 item.TokenTypeIndex() != FTokens.TokenTypeAt(FIndex)))
+                (item.TokenTypeIndex() != 0 && item.TokenTypeIndex() != TypeHere()))
                 return false;
             break;
         }
@@ -732,6 +746,9 @@ private:
     size_t FNeed = 0;
     uint64_t FEntered = 0;
     bool FNearBound = false;
+    int32_t FHere = -1; // the token read last, or -1
+    int32_t FHereType = 0;
+    std::string_view FHereText;
 };
 
 } // namespace

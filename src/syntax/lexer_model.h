@@ -328,7 +328,11 @@ public:
     // Adds entries one by one, as read from a file.
     void SetTagList(const std::vector<std::string>& entries);
     [[nodiscard]] bool ContainsTag(std::string_view text) const {
-        return ((FTagBits >> TagBit(text)) & 1) != 0 && FindTag(text);
+        return MayContainTag(text) && FindTag(text);
+    }
+    // False for most texts not in the list, without a search; never for a text in it.
+    [[nodiscard]] bool MayContainTag(std::string_view text) const {
+        return ((FTagBits >> TagBit(text)) & 1) != 0;
     }
     // Whether one of the tags, taken as an expression, matches at the start of text with a
     // length above 0 (compiled once per tag list).

@@ -416,6 +416,13 @@ bool TSyntAnalyzer::ApplyBlockRule(TTagBlockCondition& rule, TParserResults& res
             if (i0 < 0) return true;
             const auto bit = static_cast<uint32_t>(results.TokenTypeAt(i0)) % 32;
             if (!((c0.TokenTypes() >> bit) & 1)) return true;
+            // Likewise a tag list the token cannot be in (keyword rules at every identifier).
+            if (t0 == TTagConditionType::tcEqual && !c0.TagList().empty()) {
+                const TTokenRecord& t = results.TokenList().Items(i0);
+                if (!c0.MayContainTag(
+                        text.substr(size_t(t.StartPos), size_t(t.EndPos - t.StartPos))))
+                    return true;
+            }
         }
     }
     if (!results.IsRuleEnabled(rule, outerOnly)) return true;
