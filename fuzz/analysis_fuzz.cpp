@@ -42,7 +42,9 @@ std::string Dump(const kalvet::TClientSyntAnalyzer& a, bool tokensOnly) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 8) return 0;
-    kalvet::TSyntAnalyzer& lexer = Library().Lexers(data[0] & 1 ? 14 : 11);
+    // INI, HTML, and the two lexers whose block rules use grammar rules (C++ Script, Pascal).
+    static const int32_t kLexers[] = {11, 14, 1, 4};
+    kalvet::TSyntAnalyzer& lexer = Library().Lexers(kLexers[data[0] & 3]);
     const size_t edits = data[1] % 6;
     const uint8_t* seeds = data + 2;
     std::string text(reinterpret_cast<const char*>(data + 8), size - 8);
@@ -59,9 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int32_t len = lines.TextLength();
         const int32_t pos = len ? int32_t(seeds[(e + 1) % 6] * 131 % (len + 1)) : 0;
         if (e % 2 == 0) {
-            static const char* pieces[] = {"<", ">", "=", "\"",   "\r\n",
-                                           "[", "]", "x", "<!--", "-->"};
-            lines.InsertAt(pos, pieces[seeds[e % 6] % 10]);
+            static const char* pieces[] = {"<", ">",    "=",   "\"", "\r\n", "[", "]",
+                                           "x", "<!--", "-->", ";",  "(",    ")", "{"};
+            lines.InsertAt(pos, pieces[seeds[e % 6] % 14]);
         } else if (pos < len) {
             const std::string& t = lines.Text();
             const int32_t n = std::min(len - pos, 1 + seeds[e % 6] % 5);

@@ -1,7 +1,11 @@
 // Compiles arbitrary grammar text and matches every compiled rule backwards from each token of
 // an arbitrary token sequence; checks that answers are -1 or a token index not after the start.
+// The same rules over the tokens scanned from the sequence's texts give the same answers inside
+// a scope that remembers walks, in another order, as outside one.
+#include "syntax/analysis.h"
 #include "syntax/grammar.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -25,9 +29,34 @@ public:
         return kTexts[FTokens.at(size_t(index)) >> 4];
     }
 
+    // The texts, one after the other with a space between.
+    std::string Text() const {
+        std::string text;
+        for (int32_t i = 0; i < TokenCount(); ++i) text += std::string(TokenTextAt(i)) + ' ';
+        return text;
+    }
+
 private:
     std::vector<uint8_t> FTokens;
 };
+
+// Comments, words and symbols, with the type numbers of the names given to the grammar.
+kalvet::TSyntAnalyzer& WordLexer() {
+    static kalvet::TSyntAnalyzer* lexer = [] {
+        auto* l = new kalvet::TSyntAnalyzer;
+        const struct {
+            const char* expression;
+            int32_t type;
+        } rules[] = {{"//.*", 1}, {"\\w+", 2}, {"[^\\s\\w]", 3}};
+        for (const auto& r : rules) {
+            kalvet::TTokenRule& rule = l->TokenRules().Add();
+            rule.SetExpression(r.expression);
+            rule.SetTokenType(r.type);
+        }
+        return l;
+    }();
+    return *lexer;
+}
 
 } // namespace
 
@@ -50,5 +79,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (oldest < -1 || oldest > start) std::abort();
         }
     }
+
+    kalvet::TSyntMemoStrings lines;
+    lines.SetText(tokens.Text());
+    kalvet::TClientSyntAnalyzer scanned(
+        WordLexer(), [&] { return &lines; }, nullptr, nullptr);
+    scanned.AnalyzeAll();
+    std::vector<int32_t> fresh;
+    const int32_t rules = std::min<int32_t>(grammar.RuleCount(), 16);
+    for (int32_t r = 0; r < rules; ++r)
+        for (int32_t start = 0; start < scanned.TokenCount(); ++start)
+            fresh.push_back(grammar.MatchGrammarRule(start, grammar.Rules(r), scanned));
+    const kalvet::TGrammaAnalyzer::TMatchScope scope(grammar, &scanned, scanned.Text());
+    size_t k = fresh.size();
+    for (int32_t r = rules - 1; r >= 0; --r)
+        for (int32_t start = scanned.TokenCount() - 1; start >= 0; --start)
+            if (grammar.MatchGrammarRule(start, grammar.Rules(r), scanned) != fresh[--k])
+                std::abort();
     return 0;
 }

@@ -196,6 +196,7 @@ public:
                     if (item->FOwnedRule) self(self, *item->FOwnedRule);
         };
         for (const auto& rule : named) collect(collect, *rule);
+        for (size_t i = 0; i < all.size(); ++i) all[i]->FId = static_cast<int32_t>(i);
         for (TParserRule* r : all) {
             r->FFirstAny = r->FNullable = false;
             r->FFirstTypes = 0;
@@ -435,10 +436,54 @@ private:
     int32_t FDepth = 0; // groups open at FPos
 };
 
+// The result of a rule matched at a token, kept in a table of fixed size where a newer
+// result takes the place of an older one: a walk that finds its result gone walks again.
+// Besides the rule, the token and whether the skip rule is being matched (which make the
+// walk), a result depends on the match it is part of only through its bounds and its
+// circular-stack test; each result records what it needs of those, and is taken again only
+// where the same walk would meet no bound and no rule in progress at the same token (the
+// walk's own test of the rules open at its token is the only one that can look outside it,
+// since it reads no token newer than its own and every open rule began at that token or a
+// newer one). A walk that passed a bound-dependent shortcut refusal is not kept.
+struct TGrammaAnalyzer::TMatchMemo {
+    struct TEntry {
+        const TParserRule* Rule = nullptr;
+        uint32_t Stamp = 0; // kept while it equals the table's stamp
+        int32_t Index = 0;
+        bool Skipping = false;
+        bool Matched = false;
+        int32_t End = 0;      // the token index after the match
+        int32_t Oldest = 0;   // of a match
+        int32_t Entries = 0;  // rule entries of the walk, its own included
+        int32_t Depth = 0;    // rules it opens at most on top of those open at its start,
+                              // or the depth a shortcut inside it asks for
+        uint64_t Entered = 0; // rules it enters at its own token, by Id modulo 64
+    };
+    static constexpr size_t kSlots = 1024;
+    std::vector<TEntry> Slots = std::vector<TEntry>(kSlots);
+    uint32_t Stamp = 1;
+
+    void Forget() {
+        if (++Stamp != 0) return;
+        std::fill(Slots.begin(), Slots.end(), TEntry{});
+        Stamp = 1;
+    }
+    TEntry& Slot(const TParserRule& rule, int32_t index, bool skipping) {
+        const uint32_t h = uint32_t(index) * 0x9E3779B1u +
+                           (uint32_t(rule.Id()) * 2 + (skipping ? 1 : 0)) * 0x632BE5ABu;
+        return Slots[(h >> 16) & (kSlots - 1)];
+    }
+    [[nodiscard]] bool Holds(const TEntry& e, const TParserRule& rule, int32_t index,
+                             bool skipping) const {
+        return e.Stamp == Stamp && e.Rule == &rule && e.Index == index && e.Skipping == skipping;
+    }
+};
+
 TGrammaAnalyzer::TGrammaAnalyzer() = default;
 TGrammaAnalyzer::~TGrammaAnalyzer() = default;
 
 void TGrammaAnalyzer::CompileGrammar(const std::vector<std::string>& tokenTypeNames) {
+    ForgetMatches(); // the results remembered name the rules freed here
     FRoot = nullptr;
     FSkip = nullptr;
     FRules.clear();
@@ -463,6 +508,24 @@ TParserRule* TGrammaAnalyzer::FindRule(std::string_view name) const {
 
 // ---- matching ----
 
+TGrammaAnalyzer::TMatchScope::TMatchScope(const TGrammaAnalyzer& grammar,
+                                          const TParserResults* results, std::string_view text)
+    : FGrammar(grammar), FOuterResults(grammar.FMemoResults), FOuterText(grammar.FMemoText) {
+    grammar.ForgetMatches();
+    grammar.FMemoResults = results;
+    grammar.FMemoText = text;
+}
+
+TGrammaAnalyzer::TMatchScope::~TMatchScope() {
+    FGrammar.ForgetMatches();
+    FGrammar.FMemoResults = FOuterResults;
+    FGrammar.FMemoText = FOuterText;
+}
+
+void TGrammaAnalyzer::ForgetMatches() const {
+    if (FMemo) FMemo->Forget();
+}
+
 namespace {
 
 // Hostile grammars end in a failed match: nested rule matches are at most this deep (a left
@@ -476,9 +539,12 @@ constexpr int32_t kMaxRuleEntries = 100000;
 template <class TSource>
 class TGrammaMatcher {
 public:
+    using TMemo = TGrammaAnalyzer::TMatchMemo;
+
     TGrammaMatcher(const TParserRule* skip, const TSource& tokens,
-                   std::vector<std::pair<int32_t, const TParserRule*>>& active, int32_t start)
-        : FSkip(skip), FTokens(tokens), FCount(tokens.TokenCount()), FActive(active),
+                   std::vector<std::pair<int32_t, const TParserRule*>>& active, TMemo* memo,
+                   int32_t start)
+        : FSkip(skip), FTokens(tokens), FCount(tokens.TokenCount()), FActive(active), FMemo(memo),
           FIndex(start) {
         FActive.clear();
     }
@@ -495,15 +561,34 @@ private:
             FAborted = true;
             return false;
         }
+        const size_t base = FActive.size();
+        Need(base + 1);
         // A token no match of the rule can begin with: the walk would only fail, so count
         // its rule entries and fail at once, unless the walk would reach a bound (then it
         // runs, and gives up where it reaches it).
+        bool nearBound = false;
         if (rule.MissEntries() >= 0 && FIndex >= 0 && FIndex < FCount &&
-            int64_t(FEntries) - 1 + rule.MissEntries() <= kMaxRuleEntries &&
-            FActive.size() + size_t(rule.MissDepth()) <= kMaxMatchDepth &&
-            !rule.MayStartWith(FTokens.TokenTypeAt(FIndex), FTokens.TokenTextAt(FIndex))) {
-            FEntries += rule.MissEntries() - 1;
-            return false;
+            !rule.MayStartWith(TypeHere(), TextHere())) {
+            if (int64_t(FEntries) - 1 + rule.MissEntries() <= kMaxRuleEntries &&
+                base + size_t(rule.MissDepth()) <= kMaxMatchDepth) {
+                FEntries += rule.MissEntries() - 1;
+                Need(base + size_t(rule.MissDepth()));
+                return false;
+            }
+            nearBound = true;
+        }
+        TMemo::TEntry* slot = nullptr;
+        if (FMemo && !FAborted) {
+            slot = &FMemo->Slot(rule, FIndex, FSkipping);
+            if (FMemo->Holds(*slot, rule, FIndex, FSkipping) && Reusable(*slot, base)) {
+                FEntries += slot->Entries - 1;
+                Need(base + size_t(slot->Depth));
+                if (base > 0 && FActive.back().first == FIndex) FEntered |= slot->Entered;
+                if (!slot->Matched) return false;
+                FIndex = slot->End;
+                oldest = slot->Oldest;
+                return true;
+            }
         }
         // "Circular stack": the rule is already being matched at this token.
         for (const auto& [index, r] : FActive)
@@ -511,21 +596,77 @@ private:
                 FAborted = true;
                 return false;
             }
+        // What the walk needs of its match, gathered apart from that of the walks around it.
+        const int32_t start = FIndex;
+        const int32_t entries0 = FEntries - 1;
+        const size_t need0 = FNeed;
+        const uint64_t entered0 = FEntered;
+        const bool nearBound0 = FNearBound;
+        FNeed = base + 1;
+        FEntered = Bit(rule);
+        FNearBound = nearBound;
         FActive.emplace_back(FIndex, &rule);
         bool matched = false;
         for (const TParserRule::TBranchRun& run : rule.Runs()) {
             if (matched || FAborted) break;
             if (run.Branch >= 0) {
                 matched = MatchBranch(rule.Branches(run.Branch), oldest);
-            } else if (FIndex >= 0 && FIndex < FCount &&
-                       run.Set.Matches(FTokens.TokenTypeAt(FIndex), FTokens.TokenTextAt(FIndex))) {
+            } else if (FIndex >= 0 && FIndex < FCount && run.Set.Matches(TypeHere(), TextHere())) {
                 int32_t o = -1;
                 matched = TakeToken(o);
                 if (matched) oldest = o;
             }
         }
         FActive.pop_back();
-        return matched && !FAborted;
+        matched = matched && !FAborted;
+        if (slot && !FAborted && !FNearBound) {
+            TMemo::TEntry& e = *slot;
+            e.Rule = &rule;
+            e.Stamp = FMemo->Stamp;
+            e.Index = start;
+            e.Skipping = FSkipping;
+            e.Matched = matched;
+            e.End = FIndex;
+            e.Oldest = matched ? oldest : 0;
+            e.Entries = FEntries - entries0;
+            e.Depth = static_cast<int32_t>(FNeed - base);
+            e.Entered = FEntered;
+        }
+        FNeed = std::max(need0, FNeed);
+        FEntered = base > 0 && FActive.back().first == start ? entered0 | FEntered : entered0;
+        FNearBound = nearBound0 || FNearBound;
+        return matched;
+    }
+
+    static uint64_t Bit(const TParserRule& rule) { return uint64_t{1} << (rule.Id() & 63); }
+
+    // Whether a remembered walk would go the same way here: no bound reached and no rule
+    // met that is open at the same token (which would fail the match as circular).
+    bool Reusable(const TMemo::TEntry& e, size_t base) const {
+        if (int64_t(FEntries) - 1 + e.Entries > kMaxRuleEntries ||
+            base + size_t(e.Depth) > kMaxMatchDepth)
+            return false;
+        for (size_t i = base; i > 0 && FActive[i - 1].first == FIndex; --i)
+            if (e.Entered & Bit(*FActive[i - 1].second)) return false;
+        return true;
+    }
+
+    void Need(size_t depth) { FNeed = std::max(FNeed, depth); }
+
+    // The type and text of the token at FIndex (within the tokens), read once for the many
+    // tests made at one token.
+    int32_t TypeHere() {
+        if (FHere != FIndex) ReadHere();
+        return FHereType;
+    }
+    std::string_view TextHere() {
+        if (FHere != FIndex) ReadHere();
+        return FHereText;
+    }
+    void ReadHere() {
+        FHere = FIndex;
+        FHereType = FTokens.TokenTypeAt(FIndex);
+        FHereText = FTokens.TokenTextAt(FIndex);
     }
 
     bool MatchBranch(const TParserRuleBranch& branch, int32_t& oldest) {
@@ -564,15 +705,14 @@ private:
             }
             return MatchRule(*item.Rule(), oldest);
         case ikText:
-            if (FTokens.TokenTextAt(FIndex) != item.Text()) return false;
+            if (TextHere() != item.Text()) return false;
             break;
         case ikTextNoCase:
-            if (!SameTextCI(FTokens.TokenTextAt(FIndex), item.Text())) return false;
+            if (!SameTextCI(TextHere(), item.Text())) return false;
             break;
         case ikTokenType:
             if (item.TokenTypeIndex() == -1 ||
-                (item.TokenTypeIndex() != 0 &&
-                 item.TokenTypeIndex() != FTokens.TokenTypeAt(FIndex)))
+                (item.TokenTypeIndex() != 0 && item.TokenTypeIndex() != TypeHere()))
                 return false;
             break;
         }
@@ -596,22 +736,37 @@ private:
     const TSource& FTokens;
     const int32_t FCount;
     std::vector<std::pair<int32_t, const TParserRule*>>& FActive;
+    TMemo* FMemo;
     int32_t FIndex;
     int32_t FEntries = 0;
     bool FSkipping = false;
     bool FAborted = false;
+    // Of the walk being recorded (the innermost rule open): the depth it needs, the rules
+    // it entered at its own token, and whether it passed a shortcut refused near a bound.
+    size_t FNeed = 0;
+    uint64_t FEntered = 0;
+    bool FNearBound = false;
+    int32_t FHere = -1; // the token read last, or -1
+    int32_t FHereType = 0;
+    std::string_view FHereText;
 };
 
 } // namespace
 
 int32_t TGrammaAnalyzer::MatchGrammarRule(int32_t startIndex, const TParserRule& rule,
                                           const ITokenSource& tokens) const {
-    return TGrammaMatcher<ITokenSource>(FSkip, tokens, FActive, startIndex).Run(rule);
+    return TGrammaMatcher<ITokenSource>(FSkip, tokens, FActive, nullptr, startIndex).Run(rule);
 }
 
 int32_t TGrammaAnalyzer::MatchGrammarRule(int32_t startIndex, const TParserRule& rule,
                                           const TResultsTokenSource& tokens) const {
-    return TGrammaMatcher<TResultsTokenSource>(FSkip, tokens, FActive, startIndex).Run(rule);
+    TMatchMemo* memo = nullptr;
+    if (FMemoResults == &tokens.Results() && FMemoText.data() == tokens.Text().data() &&
+        FMemoText.size() == tokens.Text().size()) {
+        if (!FMemo) FMemo = std::make_unique<TMatchMemo>();
+        memo = FMemo.get();
+    }
+    return TGrammaMatcher<TResultsTokenSource>(FSkip, tokens, FActive, memo, startIndex).Run(rule);
 }
 
 int32_t TGrammaAnalyzer::MatchGrammarRule(int32_t startIndex, const TParserRule& rule,

@@ -41,6 +41,9 @@ public:
         return FText.substr(size_t(t.StartPos), size_t(t.EndPos - t.StartPos));
     }
 
+    [[nodiscard]] const TParserResults& Results() const { return FResults; }
+    [[nodiscard]] std::string_view Text() const { return FText; }
+
 private:
     const TParserResults& FResults;
     std::string_view FText;
@@ -114,6 +117,8 @@ public:
 
     [[nodiscard]] const std::string& Name() const { return FName; }
     [[nodiscard]] int32_t Index() const { return FIndex; }
+    // Number of the rule or group among all of its grammar, from 0.
+    [[nodiscard]] int32_t Id() const { return FId; }
     [[nodiscard]] int32_t Count() const { return static_cast<int32_t>(FBranches.size()); }
     [[nodiscard]] TParserRuleBranch& Branches(int32_t index) const {
         return *FBranches.at(size_t(index));
@@ -165,6 +170,7 @@ private:
     const TGrammaAnalyzer* FGrammar;
     std::string FName;
     int32_t FIndex = 0;
+    int32_t FId = 0;
     std::vector<std::unique_ptr<TParserRuleBranch>> FBranches;
 };
 

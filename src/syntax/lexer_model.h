@@ -329,7 +329,11 @@ public:
     // Adds entries one by one, as read from a file.
     void SetTagList(const std::vector<std::string>& entries);
     [[nodiscard]] bool ContainsTag(std::string_view text) const {
-        return ((FTagBits >> TagBit(text)) & 1) != 0 && FindTag(text);
+        return MayContainTag(text) && FindTag(text);
+    }
+    // False for most texts not in the list, without a search; never for a text in it.
+    [[nodiscard]] bool MayContainTag(std::string_view text) const {
+        return ((FTagBits >> TagBit(text)) & 1) != 0;
     }
     // Whether one of the tags, taken as an expression, matches at the start of text with a
     // length above 0 (compiled once per tag list).
@@ -568,6 +572,27 @@ public:
     [[nodiscard]] int32_t MatchGrammarRule(int32_t startIndex, const TParserRule& rule,
                                            const TResultsTokenSource& tokens) const;
 
+    // While a scope is open, matches over its results and text remember the result of each
+    // rule at each token, so that the rules tried at one newest token share their walks.
+    // The tokens must stay as they are while it is open, unless ForgetMatches is called
+    // after a change (a token given another type, or a handler that may have changed them).
+    class TMatchScope {
+    public:
+        // Over no results (nullptr), nothing is remembered until the scope closes.
+        TMatchScope(const TGrammaAnalyzer& grammar, const TParserResults* results,
+                    std::string_view text);
+        ~TMatchScope();
+        TMatchScope(const TMatchScope&) = delete;
+        TMatchScope& operator=(const TMatchScope&) = delete;
+
+    private:
+        const TGrammaAnalyzer& FGrammar;
+        const TParserResults* FOuterResults;
+        std::string_view FOuterText;
+    };
+    void ForgetMatches() const;
+    struct TMatchMemo;
+
 private:
     std::string FGramma;
     std::vector<std::unique_ptr<TParserRule>> FRules;
@@ -575,6 +600,10 @@ private:
     TParserRule* FSkip = nullptr;
     // The (token index, rule) pairs being matched, kept between matches for its capacity.
     mutable std::vector<std::pair<int32_t, const TParserRule*>> FActive;
+    // The remembered results, and the results and text of the open scope (none: nullptr).
+    mutable std::unique_ptr<TMatchMemo> FMemo;
+    mutable const TParserResults* FMemoResults = nullptr;
+    mutable std::string_view FMemoText;
 };
 
 // A component that saves and loads itself with its children in the text form.

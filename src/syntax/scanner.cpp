@@ -391,6 +391,8 @@ const TSyntAnalyzer::TBlockRuleOrder& TSyntAnalyzer::BlockRuleOrder() {
 
 void TSyntAnalyzer::ApplyBlockRules(TParserResults& results, std::string_view text,
                                     bool outerOnly) {
+    // The grammar rules tried at this token share their walks over the older tokens.
+    const TGrammaAnalyzer::TMatchScope grammarScope(FGramma, &results, text);
     const int32_t N = results.TokenCount();
     const uint64_t generation = FBlockRules.Generation();
     // A handler that changes the rules makes the rest of the pass take them all in order.
@@ -437,11 +439,28 @@ bool TSyntAnalyzer::ApplyBlockRule(TTagBlockCondition& rule, TParserResults& res
         if (!((need.Types >> (static_cast<uint32_t>(results.TokenTypeAt(i)) % 32)) & 1))
             return true;
     }
+    // A keyword rule's newest condition fails at a token its tag list cannot hold: tested
+    // before the enabling test, as rules of keywords are tried at every identifier.
+    if (!rule.GrammaRule() && !rule.OnBlockCheck() && rule.ConditionList().Count() > 0) {
+        const TSingleTagCondition& c0 = rule.ConditionList().Items(0);
+        if (c0.TokenTypes() != 0 && c0.CondType() == TTagConditionType::tcEqual &&
+            !c0.TagList().empty()) {
+            const int32_t i0 = N - 1 - CondOffset(rule);
+            if (i0 < 0) return true;
+            const TTokenRecord& t = results.TokenList().Items(i0);
+            if (!c0.MayContainTag(text.substr(size_t(t.StartPos), size_t(t.EndPos - t.StartPos))))
+                return true;
+        }
+    }
     if (!results.IsRuleEnabled(rule, outerOnly)) return true;
     int32_t oldest = rule.GrammaRule() ? rule.GrammaRule()->MatchOldestIndex(results, text)
                                        : CheckConditions(rule, results, text);
     bool matched = oldest != -1;
-    if (rule.OnBlockCheck()) rule.OnBlockCheck()(rule, results, matched, oldest, text);
+    if (rule.OnBlockCheck()) {
+        // A handler may change the tokens: the grammar remembers nothing across it.
+        const TGrammaAnalyzer::TMatchScope none(FGramma, nullptr, {});
+        rule.OnBlockCheck()(rule, results, matched, oldest, text);
+    }
     if (!matched) return true;
 
     const int32_t ref = rule.RefToCondEnd() ? oldest : N - 1 - CondOffset(rule);
@@ -449,6 +468,8 @@ bool TSyntAnalyzer::ApplyBlockRule(TTagBlockCondition& rule, TParserResults& res
     if (I >= 0 && I < N) {
         switch (rule.BlockType()) {
         case TTagBlockType::btTagDetect:
+            if (rule.TokenType() >= 0 && rule.TokenType() != results.TokenTypeAt(I))
+                FGramma.ForgetMatches(); // the grammar read the old type
             results.MarkToken(I, rule, rule.TokenType());
             break;
         case TTagBlockType::btLineBreak:

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 namespace kalvet {
 namespace {
 
@@ -166,16 +169,22 @@ struct GrammarMatch : ::testing::Test {
             rule.SetTokenType(r.type);
         }
     }
-    // The match of the rule from the newest token of the text.
+    // The match of the rule from the newest token of the text; remembering, inside a scope
+    // after the same match has run once in it.
     int32_t Match(const std::string& grammarText, const std::string& ruleName,
-                  const std::string& text) {
+                  const std::string& text, bool remembering = false) {
         lexer.Gramma().SetGramma(grammarText);
         const TParserRule* rule = lexer.Gramma().FindRule(ruleName);
         EXPECT_NE(rule, nullptr) << grammarText;
         if (!rule) return -2;
         Doc doc(lexer, text);
         doc.an->AnalyzeAll();
-        return lexer.Gramma().MatchGrammarRule(doc.an->TokenCount() - 1, *rule, *doc.an);
+        const int32_t newest = doc.an->TokenCount() - 1;
+        if (!remembering) return lexer.Gramma().MatchGrammarRule(newest, *rule, *doc.an);
+        const TGrammaAnalyzer::TMatchScope scope(lexer.Gramma(), doc.an.get(), doc.an->Text());
+        const int32_t first = lexer.Gramma().MatchGrammarRule(newest, *rule, *doc.an);
+        EXPECT_EQ(lexer.Gramma().MatchGrammarRule(newest, *rule, *doc.an), first);
+        return first;
     }
 };
 
@@ -256,8 +265,73 @@ TEST_F(GrammarMatch, HostileGrammarsFailInsteadOfRunningAway) {
         layers += "L" + std::to_string(i) + " = 'z' L" + std::to_string(i + 1) + " | L" +
                   std::to_string(i + 1) + ";\n";
     EXPECT_EQ(Match(layers + "L40 = 'q';", "L0", longText), -1);
+    // Remembered walks count toward the bound as if walked: the failing layers reach it
+    // before the last branch of R is tried, with or without them.
+    const std::string failing = layers + "L40 = 'w' 'q'; R = 'q' | L0;";
+    EXPECT_EQ(Match(failing, "R", "q"), -1);
+    EXPECT_EQ(Match(failing, "R", "q", true), -1);
     // A repeated rule that matches without taking a token.
     EXPECT_EQ(Match("R = 'a' E*; E = 'b'?;", "R", "c a"), 1);
+}
+
+// Inside a scope the matches at one token remember the results of rules at token positions.
+// Random grammars (left recursion, rules that take nothing, a skip rule that uses the other
+// rules, repetitions) over random tokens: every rule matched from every token, in a random
+// order and twice over within one scope, gives what a match outside any scope gives.
+TEST_F(GrammarMatch, RememberedWalksGiveWhatFreshWalksGive) {
+    std::mt19937 rng(77);
+    auto pick = [&rng](uint32_t n) { return rng() % n; };
+    const char* const terms[] = {"'a'", "'b'", "'c'", "<Comment>", "<Identifier>", "<Unknown>"};
+    const char* const marks[] = {"", "", "", "?", "*", "+"};
+    const char* const words[] = {"a", "b", "c", "/*x*/"};
+    for (int round = 0; round < 300; ++round) {
+        const int rules = 2 + int(pick(4));
+        std::string grammar;
+        for (int r = 0; r < rules; ++r) {
+            grammar += (r == 0 && pick(2) ? std::string("Skip") : "R" + std::to_string(r)) + " =";
+            const int branches = 1 + int(pick(3));
+            for (int b = 0; b < branches; ++b) {
+                if (b > 0) grammar += " |";
+                const int items = 1 + int(pick(3));
+                for (int i = 0; i < items; ++i) {
+                    grammar += ' ';
+                    if (pick(3) == 0) {
+                        const int to = int(pick(uint32_t(rules)));
+                        grammar += grammar.rfind("Skip =", 0) == 0 && to == 0
+                                       ? std::string("Skip")
+                                       : "R" + std::to_string(to);
+                    } else {
+                        grammar += terms[pick(6)];
+                    }
+                    grammar += marks[pick(6)];
+                }
+            }
+            grammar += ";\n";
+        }
+        std::string text;
+        const int tokens = 1 + int(pick(10));
+        for (int t = 0; t < tokens; ++t) text += std::string(words[pick(4)]) + ' ';
+        lexer.Gramma().SetGramma(grammar);
+        TGrammaAnalyzer& g = lexer.Gramma();
+        Doc doc(lexer, text);
+        doc.an->AnalyzeAll();
+        std::vector<std::pair<int32_t, int32_t>> calls; // (rule, start)
+        std::vector<int32_t> fresh;
+        for (int32_t r = 0; r < g.RuleCount(); ++r)
+            for (int32_t t = 0; t < doc.an->TokenCount(); ++t) {
+                calls.emplace_back(r, t);
+                fresh.push_back(g.MatchGrammarRule(t, g.Rules(r), *doc.an));
+            }
+        std::vector<size_t> order(calls.size() * 2);
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i % calls.size();
+        std::shuffle(order.begin(), order.end(), rng);
+        const TGrammaAnalyzer::TMatchScope scope(g, doc.an.get(), doc.an->Text());
+        for (size_t i : order)
+            ASSERT_EQ(g.MatchGrammarRule(calls[i].second, g.Rules(calls[i].first), *doc.an),
+                      fresh[i])
+                << grammar << "rule " << g.Rules(calls[i].first).Name() << " from token "
+                << calls[i].second << " over " << text;
+    }
 }
 
 const char* const kCallLexer = R"(object CallLexer: TSyntAnalyzer

@@ -1,6 +1,6 @@
 // Incremental analysis against fresh analysis: random edits through the line store with
-// idle slices and bounded analysis in between, on real-world HTML, INI and C++ files (some
-// repeated, so that a cut-back meets long lists of ranges, closings and marks behind it).
+// idle slices and bounded analysis in between, on real-world HTML, INI, C++ and Pascal files
+// (some repeated, so that a cut-back meets long lists of ranges, closings and marks behind it).
 #include "support/analysis_doc.h"
 #include "support/manual_scheduler.h"
 
@@ -94,7 +94,21 @@ INSTANTIATE_TEST_SUITE_P(
                            5,
                            {"{", "}", "/*", "*/", "//", "\"", "#if 1\r\n", "#endif\r\n", "(", ")",
                             "\r\n", "x;"},
-                           20}),
+                           20},
+                      // Grammar rules over the older tokens decide routine names: the walks
+                      // remembered at one token must not reach past an edit.
+                      Case{"PascalRepeated",
+                           "lexers/04_pascal.pas",
+                           4,
+                           {"procedure ", "function ", "(", ")", ";", ":", "X.", "unit U", "{", "}",
+                            "\r\n", "array of T"},
+                           5},
+                      Case{"CppScriptRepeated",
+                           "lexers/01_cpp_script.cpp",
+                           1,
+                           {"{", "}", "(", ")", ";", "int f(int a)", "::", " const", "/*", "*/",
+                            "\r\n", "return "},
+                           5}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
