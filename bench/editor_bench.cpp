@@ -187,7 +187,6 @@ void BM_UndoTenThousandRecordGroup(benchmark::State& state) {
         memo.Redo();
         const auto t4 = Clock::now();
         if (memo.Lines().Text() != made) state.SkipWithError("redo did not repeat the edits");
-        ;
         state.counters["redo_ms"] = std::chrono::duration<double, std::milli>(t4 - t3).count();
         state.counters["text_MB"] = double(text.size()) / 1e6;
         state.counters["make_ms"] = std::chrono::duration<double, std::milli>(t1 - t0).count();

@@ -382,21 +382,91 @@ void TMemoLayout::Follow(std::vector<TLineInfo>& infos, TPoint p, int32_t count,
         for (auto it = after; it != after - lineChange; ++it) CountHeights(*it, -1);
         infos.erase(after, after - lineChange);
     }
-    TLineInfo& info = infos[size_t(p.Y)];
+    MarkChanged(infos[size_t(p.Y)], p.X, count, lineChange);
+}
+
+// The entry of a line changed from column x on (count characters added, or taken away when
+// negative), lineChange lines added or taken away after it.
+void TMemoLayout::MarkChanged(TLineInfo& info, int32_t x, int32_t count, int32_t lineChange) {
     if (info.State == 0) info.State = 1;
     if (lineChange == 0) {
         // Breaks after the change move with the text, so that the re-layout can confirm
         // them; breaks inside deleted text collapse onto the change.
-        for (int32_t& b : info.Breaks) b = ShiftOffset(b, p.X, count);
+        for (int32_t& b : info.Breaks) b = ShiftOffset(b, x, count);
     } else {
         // The rest of the line moved to another line: its breaks are gone.
-        const auto keep = size_t(std::upper_bound(info.Breaks.begin(), info.Breaks.end(), p.X) -
+        const auto keep = size_t(std::upper_bound(info.Breaks.begin(), info.Breaks.end(), x) -
                                  info.Breaks.begin());
         info.Breaks.resize(keep);
         if (info.Heights.size() > keep + 1) info.Heights.resize(keep + 1);
         FTreeValid = false;
     }
-    info.DirtyFrom = std::min(info.DirtyFrom, std::max(p.X, 0));
+    info.DirtyFrom = std::min(info.DirtyFrom, std::max(x, 0));
+}
+
+// The entries follow changes in line order in place, each entry moved at most twice. A
+// forward pass keeps the entries that stay, closing the gaps of lines taken away, and counts
+// the lines added after each kept entry (all of them alike, fresh and new, so a count stands
+// for them); a backward pass then opens room for those lines.
+void TMemoLayout::FollowBatch(const std::vector<TKeptChange>& kept,
+                              const std::vector<TPoint>& places) {
+    struct TAdded {
+        size_t After; // index of the kept entry the added lines follow
+        int32_t Count;
+    };
+    std::vector<TAdded> added;
+    size_t w = 0, r = 0;  // entries kept so far; the first old entry not looked at
+    int64_t pending = 0;  // lines added so far
+    auto trailing = [&] { // lines added right after the last kept entry
+        return !added.empty() && added.back().After + 1 == w ? added.back().Count : 0;
+    };
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const auto line = int64_t(places[i].Y);
+        while (int64_t(w) + pending < line + 1) {
+            if (w != r) FInfos[w] = std::move(FInfos[r]);
+            ++w;
+            ++r;
+        }
+        const int32_t lineChange = kept[i].LineChange;
+        // The change's own line is the last kept entry, or one of the lines added after it,
+        // which are fresh and new already.
+        if (line == int64_t(w) - 1 + pending - trailing())
+            MarkChanged(FInfos[w - 1], places[i].X, kept[i].Count, lineChange);
+        if (lineChange != 0) FTreeValid = false;
+        if (lineChange < 0) {
+            // Lines taken away: first added ones after the line, then old entries.
+            const int64_t after = int64_t(w) + pending - (line + 1);
+            const auto fromAdded = int32_t(std::min<int64_t>(-lineChange, after));
+            if (fromAdded > 0) {
+                added.back().Count -= fromAdded;
+                pending -= fromAdded;
+            }
+            for (int32_t k = fromAdded; k < -lineChange; ++k) CountHeights(FInfos[r++], -1);
+        } else if (lineChange > 0) {
+            if (added.empty() || added.back().After + 1 != w) added.push_back({w - 1, 0});
+            added.back().Count += lineChange;
+            pending += lineChange;
+        }
+    }
+    while (r < FInfos.size()) {
+        if (w != r) FInfos[w] = std::move(FInfos[r]);
+        ++w;
+        ++r;
+    }
+    const size_t n = w + size_t(pending);
+    if (n > FInfos.size()) FInfos.resize(n);
+    size_t destEnd = n, srcEnd = w;
+    TLineInfo fresh;
+    fresh.State = 2;
+    for (auto a = added.rbegin(); a != added.rend() && destEnd != srcEnd; ++a) {
+        std::move_backward(FInfos.begin() + std::ptrdiff_t(a->After + 1),
+                           FInfos.begin() + std::ptrdiff_t(srcEnd),
+                           FInfos.begin() + std::ptrdiff_t(destEnd));
+        destEnd -= srcEnd - (a->After + 1);
+        for (int32_t k = 0; k < a->Count; ++k) FInfos[--destEnd] = fresh;
+        srcEnd = a->After + 1;
+    }
+    FInfos.resize(n);
 }
 
 void TMemoLayout::StartAfresh() {
@@ -425,24 +495,11 @@ void TMemoLayout::EndBatch() {
         follow = CanFollow(had, places[i].Y, kept[i].LineChange);
         had += kept[i].LineChange;
     }
-    if (follow && had == n) {
-        // One pass over the entries: those up to a change's line and the lines it takes away
-        // move to the new list, so that the change applies at the list's end; the rest move
-        // after the last change.
-        std::vector<TLineInfo> infos;
-        infos.reserve(size_t(n));
-        size_t next = 0; // the first old entry not moved yet
-        for (size_t i = 0; i < kept.size(); ++i) {
-            const int32_t lineChange = kept[i].LineChange;
-            const auto upTo = size_t(places[i].Y + 1 + std::max(-lineChange, 0));
-            while (infos.size() < upTo) infos.push_back(std::move(FInfos[next++]));
-            Follow(infos, places[i], kept[i].Count, lineChange);
-        }
-        while (next < FInfos.size()) infos.push_back(std::move(FInfos[next++]));
-        FInfos.swap(infos);
-    } else {
+    for (size_t i = 1; i < kept.size() && follow; ++i) follow = places[i].Y >= places[i - 1].Y;
+    if (follow && had == n)
+        FollowBatch(kept, places);
+    else
         StartAfresh();
-    }
     FixTop();
     if (OnScrollBarsChanged) OnScrollBarsChanged();
 }

@@ -181,6 +181,12 @@ private:
     bool FollowChange(int32_t pos, int32_t count, int32_t lineChange);
     // Entries infos follow a change that starts at p and adds lineChange lines.
     void Follow(std::vector<TLineInfo>& infos, TPoint p, int32_t count, int32_t lineChange);
+    void MarkChanged(TLineInfo& info, int32_t x, int32_t count, int32_t lineChange);
+    // The entries follow a batch's changes, in line order, at the places given.
+    struct TKeptChange {
+        int32_t Pos, Count, LineChange;
+    };
+    void FollowBatch(const std::vector<TKeptChange>& kept, const std::vector<TPoint>& places);
     // All entries new and unlaid, as many as the lines.
     void StartAfresh();
     // Whether entries numbering had can follow a change on line that adds lineChange lines.
@@ -214,9 +220,6 @@ private:
     int32_t FWheelRest = 0;
     int32_t FPaintRequests = 0;
     int32_t FBatch = 0;
-    struct TKeptChange {
-        int32_t Pos, Count, LineChange;
-    };
     std::vector<TKeptChange> FKept; // changes heard inside a batch
 };
 
