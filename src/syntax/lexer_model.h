@@ -792,7 +792,11 @@ private:
         std::vector<TTypeNeed> Needs;
         std::vector<int32_t> NeedStart;
     };
-    const TBlockRuleOrder& BlockRuleOrder();
+    const TBlockRuleOrder& BlockRuleOrder() {
+        if (FBlockRuleOrder.Generation == FBlockRules.Generation()) return FBlockRuleOrder;
+        return RebuildBlockRuleOrder();
+    }
+    const TBlockRuleOrder& RebuildBlockRuleOrder();
     TBlockRuleOrder FBlockRuleOrder;
     // The token rules that may match at a character, by the character: a rule whose
     // expression cannot begin with it is left out, unless it has a match handler.
@@ -804,7 +808,11 @@ private:
         std::vector<int32_t> Start;
         std::array<uint16_t, 256> Bucket{};
     };
-    const TTokenRuleOrder& TokenRuleOrder();
+    const TTokenRuleOrder& TokenRuleOrder() {
+        if (FTokenRuleOrder.Generation == FTokenRules.Generation()) return FTokenRuleOrder;
+        return RebuildTokenRuleOrder();
+    }
+    const TTokenRuleOrder& RebuildTokenRuleOrder();
     TTokenRuleOrder FTokenRuleOrder;
     // One rule of the block-rule pass; false when the pass ends there (CancelNextRules).
     // needs: the rule's entries of TBlockRuleOrder::Needs, tested first.

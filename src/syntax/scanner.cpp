@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <stdexcept>
 
 namespace kalvet {
@@ -220,9 +221,8 @@ bool TParserResults::NextToken(std::string_view text, int32_t& P) {
     return false;
 }
 
-const TSyntAnalyzer::TTokenRuleOrder& TSyntAnalyzer::TokenRuleOrder() {
+const TSyntAnalyzer::TTokenRuleOrder& TSyntAnalyzer::RebuildTokenRuleOrder() {
     TTokenRuleOrder& order = FTokenRuleOrder;
-    if (order.Generation == FTokenRules.Generation()) return order;
     order.Rules.clear();
     order.Start.clear();
     std::map<std::vector<int32_t>, uint16_t> lists;
@@ -342,9 +342,8 @@ int32_t CheckConditions(const TTagBlockCondition& rule, const TParserResults& re
 // A rule whose conditions ask for token types that the newest token or the one before lack
 // cannot match there. Such rules are left out of the list of those two types; other rules (a
 // grammar or a handler decides) are in every list, and rules without conditions in none.
-const TSyntAnalyzer::TBlockRuleOrder& TSyntAnalyzer::BlockRuleOrder() {
+const TSyntAnalyzer::TBlockRuleOrder& TSyntAnalyzer::RebuildBlockRuleOrder() {
     TBlockRuleOrder& order = FBlockRuleOrder;
-    if (order.Generation == FBlockRules.Generation()) return order;
     const int32_t count = FBlockRules.Count();
     // Types the conditions before any skip condition ask for, 0 and 1 tokens back (all bits
     // for none), and those further back in Needs.
@@ -391,8 +390,10 @@ const TSyntAnalyzer::TBlockRuleOrder& TSyntAnalyzer::BlockRuleOrder() {
 
 void TSyntAnalyzer::ApplyBlockRules(TParserResults& results, std::string_view text,
                                     bool outerOnly) {
-    // The grammar rules tried at this token share their walks over the older tokens.
-    const TGrammaAnalyzer::TMatchScope grammarScope(FGramma, &results, text);
+    // The grammar rules tried at this token share their walks over the older tokens; a
+    // lexer without grammar rules has no walks to share.
+    std::optional<TGrammaAnalyzer::TMatchScope> grammarScope;
+    if (FGramma.RuleCount() > 0) grammarScope.emplace(FGramma, &results, text);
     const int32_t N = results.TokenCount();
     const uint64_t generation = FBlockRules.Generation();
     // A handler that changes the rules makes the rest of the pass take them all in order.
@@ -409,14 +410,18 @@ void TSyntAnalyzer::ApplyBlockRules(TParserResults& results, std::string_view te
         const int32_t r = *it;
         const std::span<const TTypeNeed> needs(order.Needs.data() + order.NeedStart[size_t(r)],
                                                order.Needs.data() + order.NeedStart[size_t(r) + 1]);
-        if (!ApplyBlockRule(FBlockRules.Items(r), results, text, outerOnly, needs)) return;
+        TTagBlockCondition& rule = FBlockRules.Items(r);
+        // Only a rule that marks tokens, or a handler, can give a token another type.
+        const bool mayRetype =
+            rule.BlockType() == TTagBlockType::btTagDetect || bool(rule.OnBlockCheck());
+        if (!ApplyBlockRule(rule, results, text, outerOnly, needs)) return;
         if (FBlockRules.Generation() != generation) {
             for (int32_t rest = r + 1; rest < FBlockRules.Count(); ++rest)
                 if (!ApplyBlockRule(FBlockRules.Items(rest), results, text, outerOnly)) return;
             return;
         }
         // A rule that gave one of the two tokens another type: the later rules of their list.
-        const size_t now = listNow();
+        const size_t now = mayRetype ? listNow() : list;
         if (now == list) {
             ++it;
             continue;
