@@ -38,7 +38,7 @@ struct TLargeAllocator {
         if (bytes >= kLargePageSize / 2)
             FreeLargeRegion(p, bytes);
         else
-            ::operator delete(p, bytes);
+            ::operator delete(p);
     }
     template <class U>
     friend bool operator==(const TLargeAllocator&, const TLargeAllocator<U>&) noexcept {
