@@ -356,7 +356,7 @@ bool TMemoLayout::FollowChange(int32_t pos, int32_t count, int32_t lineChange) {
     const TPoint p = pos >= 0 && n > 0 ? lines.OffsetToPos(pos) : TPoint{};
     // The entries follow the change when the line counts agree with it.
     if (pos != -1 && had + lineChange == n && CanFollow(had, p.Y, lineChange)) {
-        Follow(FInfos, p, count, lineChange);
+        Follow(p, count, lineChange);
         return true;
     }
     // The whole text (or a change the entries cannot follow): start afresh.
@@ -370,19 +370,18 @@ bool TMemoLayout::FollowChange(int32_t pos, int32_t count, int32_t lineChange) {
 }
 
 // Fresh entries for the lines a change adds, erasing those it takes away, both right after
-// line p.Y of infos; then the entry of that line marked changed from p.X on.
-void TMemoLayout::Follow(std::vector<TLineInfo>& infos, TPoint p, int32_t count,
-                         int32_t lineChange) {
-    const auto after = infos.begin() + p.Y + 1;
+// line p.Y; then the entry of that line marked changed from p.X on.
+void TMemoLayout::Follow(TPoint p, int32_t count, int32_t lineChange) {
+    const auto after = FInfos.begin() + p.Y + 1;
     if (lineChange > 0) {
         TLineInfo fresh;
         fresh.State = 2;
-        infos.insert(after, size_t(lineChange), fresh);
+        FInfos.insert(after, size_t(lineChange), fresh);
     } else if (lineChange < 0) {
         for (auto it = after; it != after - lineChange; ++it) CountHeights(*it, -1);
-        infos.erase(after, after - lineChange);
+        FInfos.erase(after, after - lineChange);
     }
-    MarkChanged(infos[size_t(p.Y)], p.X, count, lineChange);
+    MarkChanged(FInfos[size_t(p.Y)], p.X, count, lineChange);
 }
 
 // The entry of a line changed from column x on (count characters added, or taken away when
@@ -483,8 +482,8 @@ void TMemoLayout::EndBatch() {
     if (kept.empty()) return;
     // A batch's changes come from the lowest up, each holding in the final text up to its
     // place, so the final text tells each change's line. The entries follow them all when
-    // each fits the entries as the changes before it left them and the count comes out
-    // right; otherwise they start afresh once.
+    // each fits the entries as the changes before it left them, in line order, and the count
+    // comes out right; otherwise they start afresh once.
     const TSyntMemoStrings& lines = FMemo.Lines();
     const int32_t n = lines.Count();
     std::vector<TPoint> places(kept.size());
@@ -492,10 +491,10 @@ void TMemoLayout::EndBatch() {
     bool follow = true;
     for (size_t i = 0; i < kept.size() && follow; ++i) {
         places[i] = n > 0 ? lines.OffsetToPos(kept[i].Pos) : TPoint{};
-        follow = CanFollow(had, places[i].Y, kept[i].LineChange);
+        follow = CanFollow(had, places[i].Y, kept[i].LineChange) &&
+                 (i == 0 || places[i].Y >= places[i - 1].Y);
         had += kept[i].LineChange;
     }
-    for (size_t i = 1; i < kept.size() && follow; ++i) follow = places[i].Y >= places[i - 1].Y;
     if (follow && had == n)
         FollowBatch(kept, places);
     else

@@ -179,8 +179,9 @@ private:
     // LinesChanged without the scrolling upkeep; false when the entries could not follow
     // and started afresh.
     bool FollowChange(int32_t pos, int32_t count, int32_t lineChange);
-    // Entries infos follow a change that starts at p and adds lineChange lines.
-    void Follow(std::vector<TLineInfo>& infos, TPoint p, int32_t count, int32_t lineChange);
+    // The entries follow a change that starts at p and adds lineChange lines.
+    void Follow(TPoint p, int32_t count, int32_t lineChange);
+    // One entry marked changed from column x on.
     void MarkChanged(TLineInfo& info, int32_t x, int32_t count, int32_t lineChange);
     // The entries follow a batch's changes, in line order, at the places given.
     struct TKeptChange {
