@@ -785,18 +785,34 @@ private:
         int32_t Back;
         uint32_t Types;
     };
+    // Most rules also ask for one of a list of words in the newest token: such a rule is
+    // "gated" by its words. Every word of those lists, in upper case, has a number from 1;
+    // the newest token's text, in upper case, finds its number in Slots (0 for a text that is
+    // no such word). Row w of Pass, RowWords 64-bit words long, has the bit of every rule not
+    // ruled out at a token of word w: rules not gated, and gated rules with word w in their
+    // list (in upper case: the condition itself then decides on the case).
     struct TBlockRuleOrder {
         uint64_t Generation = UINT64_MAX;
         std::vector<int32_t> Rules;
         std::vector<int32_t> Start;
         std::vector<TTypeNeed> Needs;
         std::vector<int32_t> NeedStart;
+        bool AnyGated = false;
+        size_t RowWords = 0;
+        std::vector<uint64_t> Pass;
+        std::vector<std::string> Words; // by number - 1
+        std::vector<int32_t> Slots;     // open addressing by WordHash; 0 for free
+        size_t MaxWordSize = 0;
+        [[nodiscard]] static uint64_t WordHash(std::string_view upperOrNot);
+        // The row of Pass for a token text.
+        [[nodiscard]] const uint64_t* PassRow(std::string_view tokenText) const;
     };
     const TBlockRuleOrder& BlockRuleOrder() {
         if (FBlockRuleOrder.Generation == FBlockRules.Generation()) return FBlockRuleOrder;
         return RebuildBlockRuleOrder();
     }
     const TBlockRuleOrder& RebuildBlockRuleOrder();
+    void BuildWordGates(TBlockRuleOrder& order) const;
     TBlockRuleOrder FBlockRuleOrder;
     // The token rules that may match at a character, by the character: a rule whose
     // expression cannot begin with it is left out, unless it has a match handler.

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace kalvet {
 
@@ -384,8 +385,79 @@ const TSyntAnalyzer::TBlockRuleOrder& TSyntAnalyzer::RebuildBlockRuleOrder() {
                     order.Rules.push_back(r);
         }
     order.Start.push_back(static_cast<int32_t>(order.Rules.size()));
+    BuildWordGates(order);
     order.Generation = FBlockRules.Generation();
     return order;
+}
+
+namespace {
+// A rule whose newest condition asks for one of a list of words, or nullptr.
+const TSingleTagCondition* WordGate(const TTagBlockCondition& rule) {
+    if (rule.GrammaRule() || rule.OnBlockCheck() || CondOffset(rule) != 0) return nullptr;
+    const TConditionCollection& conds = rule.ConditionList();
+    if (conds.Count() == 0) return nullptr;
+    const TSingleTagCondition& c0 = conds.Items(0);
+    if (c0.CondType() != TTagConditionType::tcEqual || c0.TagList().empty()) return nullptr;
+    return &c0;
+}
+} // namespace
+
+void TSyntAnalyzer::BuildWordGates(TBlockRuleOrder& order) const {
+    const int32_t count = FBlockRules.Count();
+    order.RowWords = (size_t(count) + 63) / 64;
+    order.Words.clear();
+    order.MaxWordSize = 0;
+    std::unordered_map<std::string, int32_t> numbers;
+    std::vector<std::pair<int32_t, int32_t>> allowed; // word number, rule
+    std::vector<uint64_t> ungated(order.RowWords, ~uint64_t(0));
+    for (int32_t r = 0; r < count; ++r) {
+        const TSingleTagCondition* gate = WordGate(FBlockRules.Items(r));
+        if (!gate) continue;
+        ungated[size_t(r) / 64] &= ~(uint64_t{1} << (r % 64));
+        for (const std::string& tag : gate->TagList()) {
+            auto [at, added] =
+                numbers.emplace(UpperCase(tag), static_cast<int32_t>(order.Words.size()) + 1);
+            if (added) {
+                order.Words.push_back(at->first);
+                order.MaxWordSize = std::max(order.MaxWordSize, tag.size());
+            }
+            allowed.emplace_back(at->second, r);
+        }
+    }
+    order.AnyGated = !order.Words.empty();
+    order.Pass.clear();
+    for (size_t w = 0; w <= order.Words.size(); ++w)
+        order.Pass.insert(order.Pass.end(), ungated.begin(), ungated.end());
+    for (const auto& [w, r] : allowed)
+        order.Pass[size_t(w) * order.RowWords + size_t(r) / 64] |= uint64_t{1} << (r % 64);
+    size_t slots = 2;
+    while (slots < 2 * order.Words.size()) slots *= 2;
+    order.Slots.assign(slots, 0);
+    for (size_t w = 0; w < order.Words.size(); ++w) {
+        size_t i = TBlockRuleOrder::WordHash(order.Words[w]) & (slots - 1);
+        while (order.Slots[i] != 0) i = (i + 1) & (slots - 1);
+        order.Slots[i] = static_cast<int32_t>(w) + 1;
+    }
+}
+
+uint64_t TSyntAnalyzer::TBlockRuleOrder::WordHash(std::string_view text) {
+    uint64_t h = 14695981039346656037ull;
+    for (const char c : text) h = (h ^ static_cast<uint8_t>(UpperChar(c))) * 1099511628211ull;
+    return h ^ (h >> 29);
+}
+
+const uint64_t* TSyntAnalyzer::TBlockRuleOrder::PassRow(std::string_view tokenText) const {
+    if (tokenText.empty() || tokenText.size() > MaxWordSize) return Pass.data();
+    const size_t mask = Slots.size() - 1;
+    for (size_t i = WordHash(tokenText) & mask;; i = (i + 1) & mask) {
+        const int32_t w = Slots[i];
+        if (w == 0) return Pass.data();
+        const std::string& word = Words[size_t(w) - 1];
+        if (word.size() == tokenText.size() &&
+            std::equal(word.begin(), word.end(), tokenText.begin(),
+                       [](char u, char c) { return u == UpperChar(c); }))
+            return Pass.data() + size_t(w) * RowWords;
+    }
 }
 
 void TSyntAnalyzer::ApplyBlockRules(TParserResults& results, std::string_view text,
@@ -404,10 +476,21 @@ void TSyntAnalyzer::ApplyBlockRules(TParserResults& results, std::string_view te
         };
         return size_t(bit(N - 1) * 33 + bit(N - 2));
     };
+    // Rules that ask for words the newest token is not are left out.
+    auto passNow = [&order, &results, text, N] {
+        if (!order.AnyGated || N == 0) return order.Pass.data();
+        const TTokenRecord& t = results.TokenList().Items(N - 1);
+        return order.PassRow(text.substr(size_t(t.StartPos), size_t(t.EndPos - t.StartPos)));
+    };
+    const uint64_t* pass = passNow();
     size_t list = listNow();
     const int32_t* it = order.Rules.data() + order.Start[list];
     while (it != order.Rules.data() + order.Start[list + 1]) {
         const int32_t r = *it;
+        if (!((pass[size_t(r) / 64] >> (r % 64)) & 1)) {
+            ++it;
+            continue;
+        }
         const std::span<const TTypeNeed> needs(order.Needs.data() + order.NeedStart[size_t(r)],
                                                order.Needs.data() + order.NeedStart[size_t(r) + 1]);
         TTagBlockCondition& rule = FBlockRules.Items(r);
@@ -420,6 +503,8 @@ void TSyntAnalyzer::ApplyBlockRules(TParserResults& results, std::string_view te
                 if (!ApplyBlockRule(FBlockRules.Items(rest), results, text, outerOnly)) return;
             return;
         }
+        // A handler may have changed the newest token.
+        if (rule.OnBlockCheck()) pass = passNow();
         // A rule that gave one of the two tokens another type: the later rules of their list.
         const size_t now = mayRetype ? listNow() : list;
         if (now == list) {

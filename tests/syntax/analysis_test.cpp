@@ -352,6 +352,32 @@ TEST_F(Blocks, RulesByTokenTypeFollowMarksAndHandlers) {
     EXPECT_EQ(DumpTokens(*doc.an), "0 1 6 five\n2 3 7 never\n");
 }
 
+// Rules that ask for words are tried only at tokens that are one of their words: by the
+// case each condition asks for, and with the words of the last change of a list.
+TEST_F(Blocks, RulesByWordFollowCaseAndChangedLists) {
+    auto detect = [this](const char* name, const char* words,
+                         int32_t newType) -> TTagBlockCondition& {
+        TTagBlockCondition& r = lexer.BlockRules().Add();
+        r.SetDisplayName(name);
+        r.SetBlockType(TTagBlockType::btTagDetect);
+        r.ConditionList().Add().SetTagListText(words);
+        r.SetTokenType(newType);
+        return r;
+    };
+    detect("exact", "Begin Do", 5);
+    TTagBlockCondition& anyCase = detect("anyCase", "do While", 6);
+    anyCase.ConditionList().Items(0).SetIgnoreCase(true);
+    Doc doc(lexer, "Begin BEGIN Beginx DO do WHILE whil");
+    doc.an->AnalyzeAll();
+    EXPECT_EQ(DumpTokens(*doc.an), "0 5 5 exact\n6 11 2 word\n12 18 2 word\n19 21 6 anyCase\n"
+                                   "22 24 6 anyCase\n25 30 6 anyCase\n31 35 2 word\n");
+    anyCase.ConditionList().Items(0).SetTagListText("whil beginx");
+    doc.an->Clear();
+    doc.an->AnalyzeAll();
+    EXPECT_EQ(DumpTokens(*doc.an), "0 5 5 exact\n6 11 2 word\n12 18 6 anyCase\n19 21 2 word\n"
+                                   "22 24 2 word\n25 30 2 word\n31 35 6 anyCase\n");
+}
+
 TEST_F(Blocks, PublishedSetsAndCaretHighlight) {
     TSyntaxFormat& bound = lexer.Formats().Add();
     bound.SetDisplayName("bound");
