@@ -775,35 +775,32 @@ private:
     // The block rules a new token may set off, by its type and the type of the token before
     // it: most rules ask for token types in their newest conditions, so most tokens need to
     // test few of them. For bits b0 and b1 of those types (type modulo 32; 32 for no token),
-    // Rules[Start[b0 * 33 + b1] .. Start[b0 * 33 + b1 + 1]) are the rule indexes, in order,
-    // that the two tokens do not rule out. Needs[NeedStart[r] .. NeedStart[r + 1]) are the
-    // token types that rule r's conditions before any skip condition ask for further back,
-    // each with its token counted back from the newest, to be tested first at a cost of one
-    // look at the token. Rules that a grammar or a handler decides are in every list.
-    // Rebuilt when the block rules changed.
+    // row b0 * 33 + b1 of Lists, RowWords 64-bit words long, has the bit of every rule the two
+    // tokens do not rule out. Needs[NeedStart[r] .. NeedStart[r + 1]) are the token types
+    // that rule r's conditions before any skip condition ask for further back, each with its
+    // token counted back from the newest, to be tested first at a cost of one look at the
+    // token. Rules that a grammar or a handler decides are in every list.
+    // Most rules also ask for one of a list of words in the newest token: such a rule is
+    // "gated" by its words. Every word of those lists, in upper case, has a number from 1;
+    // the newest token's text, in upper case, finds its number in Slots (0 for a text that is
+    // no such word). Row w of Pass has the bit of every rule not ruled out at a token of word
+    // w: rules not gated, and gated rules with word w in their list (in upper case: the
+    // condition itself then decides on the case). Rebuilt when the block rules changed.
     struct TTypeNeed {
         int32_t Back;
         uint32_t Types;
     };
-    // Most rules also ask for one of a list of words in the newest token: such a rule is
-    // "gated" by its words. Every word of those lists, in upper case, has a number from 1;
-    // the newest token's text, in upper case, finds its number in Slots (0 for a text that is
-    // no such word). Row w of Pass, RowWords 64-bit words long, has the bit of every rule not
-    // ruled out at a token of word w: rules not gated, and gated rules with word w in their
-    // list (in upper case: the condition itself then decides on the case).
     struct TBlockRuleOrder {
         uint64_t Generation = UINT64_MAX;
-        std::vector<int32_t> Rules;
-        std::vector<int32_t> Start;
+        size_t RowWords = 0;
+        std::vector<uint64_t> Lists;
         std::vector<TTypeNeed> Needs;
         std::vector<int32_t> NeedStart;
-        bool AnyGated = false;
-        size_t RowWords = 0;
         std::vector<uint64_t> Pass;
         std::vector<std::string> Words; // by number - 1
         std::vector<int32_t> Slots;     // open addressing by WordHash; 0 for free
         size_t MaxWordSize = 0;
-        [[nodiscard]] static uint64_t WordHash(std::string_view upperOrNot);
+        [[nodiscard]] static uint64_t WordHash(std::string_view text);
         // The row of Pass for a token text.
         [[nodiscard]] const uint64_t* PassRow(std::string_view tokenText) const;
     };

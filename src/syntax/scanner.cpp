@@ -5,6 +5,7 @@
 #include "platform/codepage.h"
 
 #include <algorithm>
+#include <bit>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -374,17 +375,16 @@ const TSyntAnalyzer::TBlockRuleOrder& TSyntAnalyzer::RebuildBlockRuleOrder() {
         }
     }
     order.NeedStart.push_back(static_cast<int32_t>(order.Needs.size()));
-    order.Rules.clear();
-    order.Start.clear();
+    order.RowWords = (size_t(count) + 63) / 64;
+    order.Lists.assign(33 * 33 * order.RowWords, 0);
     for (uint32_t b0 = 0; b0 <= 32; ++b0)
         for (uint32_t b1 = 0; b1 <= 32; ++b1) {
-            order.Start.push_back(static_cast<int32_t>(order.Rules.size()));
+            uint64_t* row = order.Lists.data() + (b0 * 33 + b1) * order.RowWords;
             for (int32_t r = 0; r < count; ++r)
                 if (!never[size_t(r)] && ((near[size_t(r)][0] >> b0) & 1) &&
                     ((near[size_t(r)][1] >> b1) & 1))
-                    order.Rules.push_back(r);
+                    row[size_t(r) / 64] |= uint64_t{1} << (r % 64);
         }
-    order.Start.push_back(static_cast<int32_t>(order.Rules.size()));
     BuildWordGates(order);
     order.Generation = FBlockRules.Generation();
     return order;
@@ -404,7 +404,6 @@ const TSingleTagCondition* WordGate(const TTagBlockCondition& rule) {
 
 void TSyntAnalyzer::BuildWordGates(TBlockRuleOrder& order) const {
     const int32_t count = FBlockRules.Count();
-    order.RowWords = (size_t(count) + 63) / 64;
     order.Words.clear();
     order.MaxWordSize = 0;
     std::unordered_map<std::string, int32_t> numbers;
@@ -424,7 +423,6 @@ void TSyntAnalyzer::BuildWordGates(TBlockRuleOrder& order) const {
             allowed.emplace_back(at->second, r);
         }
     }
-    order.AnyGated = !order.Words.empty();
     order.Pass.clear();
     for (size_t w = 0; w <= order.Words.size(); ++w)
         order.Pass.insert(order.Pass.end(), ungated.begin(), ungated.end());
@@ -476,44 +474,50 @@ void TSyntAnalyzer::ApplyBlockRules(TParserResults& results, std::string_view te
         };
         return size_t(bit(N - 1) * 33 + bit(N - 2));
     };
-    // Rules that ask for words the newest token is not are left out.
-    auto passNow = [&order, &results, text, N] {
-        if (!order.AnyGated || N == 0) return order.Pass.data();
-        const TTokenRecord& t = results.TokenList().Items(N - 1);
-        return order.PassRow(text.substr(size_t(t.StartPos), size_t(t.EndPos - t.StartPos)));
-    };
-    const uint64_t* pass = passNow();
     size_t list = listNow();
-    const int32_t* it = order.Rules.data() + order.Start[list];
-    while (it != order.Rules.data() + order.Start[list + 1]) {
-        const int32_t r = *it;
-        if (!((pass[size_t(r) / 64] >> (r % 64)) & 1)) {
-            ++it;
-            continue;
+    // Rules that ask for words the newest token is not are left out; the token's word is
+    // looked up when a list holds such rules.
+    const uint64_t* pass = nullptr;
+    auto bitsAt = [&](size_t w) {
+        uint64_t bits = order.Lists[list * order.RowWords + w];
+        if (bits & ~order.Pass[w]) {
+            if (!pass && N == 0) {
+                pass = order.Pass.data();
+            } else if (!pass) {
+                const TTokenRecord& t = results.TokenList().Items(N - 1);
+                pass =
+                    order.PassRow(text.substr(size_t(t.StartPos), size_t(t.EndPos - t.StartPos)));
+            }
+            bits &= pass[w];
         }
-        const std::span<const TTypeNeed> needs(order.Needs.data() + order.NeedStart[size_t(r)],
-                                               order.Needs.data() + order.NeedStart[size_t(r) + 1]);
-        TTagBlockCondition& rule = FBlockRules.Items(r);
-        // Only a rule that marks tokens, or a handler, can give a token another type.
-        const bool mayRetype =
-            rule.BlockType() == TTagBlockType::btTagDetect || bool(rule.OnBlockCheck());
-        if (!ApplyBlockRule(rule, results, text, outerOnly, needs)) return;
-        if (FBlockRules.Generation() != generation) {
-            for (int32_t rest = r + 1; rest < FBlockRules.Count(); ++rest)
-                if (!ApplyBlockRule(FBlockRules.Items(rest), results, text, outerOnly)) return;
-            return;
+        return bits;
+    };
+    for (size_t w = 0; w < order.RowWords; ++w) {
+        uint64_t bits = bitsAt(w);
+        while (bits) {
+            const auto bit = static_cast<uint32_t>(std::countr_zero(bits));
+            const int32_t r = static_cast<int32_t>(w * 64 + bit);
+            bits &= bits - 1;
+            const std::span<const TTypeNeed> needs(order.Needs.data() + order.NeedStart[size_t(r)],
+                                                   order.Needs.data() +
+                                                       order.NeedStart[size_t(r) + 1]);
+            TTagBlockCondition& rule = FBlockRules.Items(r);
+            // Only a rule that marks tokens, or a handler, can give a token another type.
+            const bool mayRetype =
+                rule.BlockType() == TTagBlockType::btTagDetect || bool(rule.OnBlockCheck());
+            if (!ApplyBlockRule(rule, results, text, outerOnly, needs)) return;
+            if (FBlockRules.Generation() != generation) {
+                for (int32_t rest = r + 1; rest < FBlockRules.Count(); ++rest)
+                    if (!ApplyBlockRule(FBlockRules.Items(rest), results, text, outerOnly)) return;
+                return;
+            }
+            if (!mayRetype) continue;
+            // A rule that gave one of the two tokens another type: the later rules of their
+            // list. A handler may also have changed the newest token's text.
+            if (rule.OnBlockCheck()) pass = nullptr;
+            list = listNow();
+            bits = bit == 63 ? 0 : bitsAt(w) & (~uint64_t(0) << (bit + 1));
         }
-        // A handler may have changed the newest token.
-        if (rule.OnBlockCheck()) pass = passNow();
-        // A rule that gave one of the two tokens another type: the later rules of their list.
-        const size_t now = mayRetype ? listNow() : list;
-        if (now == list) {
-            ++it;
-            continue;
-        }
-        list = now;
-        it = std::upper_bound(order.Rules.data() + order.Start[list],
-                              order.Rules.data() + order.Start[list + 1], r);
     }
 }
 
