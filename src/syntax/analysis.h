@@ -144,6 +144,12 @@ public:
     virtual ~IGrammarRule() = default;
     [[nodiscard]] virtual int32_t MatchOldestIndex(const class TParserResults& results,
                                                    std::string_view text) const = 0;
+    // False when no match can begin with a token of this type and text (a match takes the
+    // newest token first); such a token makes MatchOldestIndex give -1.
+    [[nodiscard]] virtual bool MayStartWith(int32_t /*tokenType*/,
+                                            std::string_view /*tokenText*/) const {
+        return true;
+    }
 };
 
 // The smallest of one number per entry, over blocks of entries of a list that grows and is

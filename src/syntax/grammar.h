@@ -128,9 +128,8 @@ public:
 
     [[nodiscard]] int32_t MatchOldestIndex(const TParserResults& results,
                                            std::string_view text) const override;
-    // False when no match can begin with a token of this type and text (a match takes the
-    // newest token first), so that most tokens cost one test instead of a backward walk.
-    [[nodiscard]] bool MayStartWith(int32_t tokenType, std::string_view tokenText) const;
+    // Most tokens cost this one test instead of a backward walk.
+    [[nodiscard]] bool MayStartWith(int32_t tokenType, std::string_view tokenText) const override;
     // The branches in the order a match tries them (the last first), with each run of
     // adjacent branches that are one text or token type taken once joined into one set:
     // such a branch takes the token or fails without a trace, and whichever branch of a

@@ -3,6 +3,7 @@
 #include "syntax/analysis.h"
 
 #include "platform/codepage.h"
+#include "syntax/grammar.h"
 
 #include <algorithm>
 #include <bit>
@@ -546,6 +547,13 @@ bool TSyntAnalyzer::ApplyBlockRule(TTagBlockCondition& rule, TParserResults& res
                 return true;
         }
     }
+    // A grammar whose match cannot begin with the newest token decides at once.
+    if (rule.GrammaRule() && !rule.OnBlockCheck()) {
+        if (N == 0) return true;
+        const TResultsTokenSource tokens(results, text);
+        if (!rule.GrammaRule()->MayStartWith(tokens.TokenTypeAt(N - 1), tokens.TokenTextAt(N - 1)))
+            return true;
+    }
     if (!results.IsRuleEnabled(rule, outerOnly)) return true;
     int32_t oldest = rule.GrammaRule() ? rule.GrammaRule()->MatchOldestIndex(results, text)
                                        : CheckConditions(rule, results, text);
@@ -640,14 +648,18 @@ void TParserResults::InsertOpen(int32_t handle) {
 
 bool TParserResults::CloseRange(TTagBlockCondition& rule, int32_t ref) {
     const bool selfClosing = rule.BlockType() == TTagBlockType::btRangeStart;
+    // Most tries close nothing (an end rule of one kind of range tried at every ";", say):
+    // the open ranges counted by rule tell so without a walk over them all.
+    auto closes = [&](const TTagBlockCondition* r) {
+        return selfClosing ? r == &rule
+                           : r && (r->BlockEndRule() == &rule || rule.BlockEndRule() == r);
+    };
+    if (std::none_of(FOpenCount.begin(), FOpenCount.end(),
+                     [&](const auto& open) { return open.second > 0 && closes(open.first); }))
+        return false;
     for (auto it = FOpenRanges.rbegin(); it != FOpenRanges.rend(); ++it) {
         TTextRange& R = Range(*it);
-        if (!R.Rule) continue;
-        if (selfClosing) {
-            if (R.Rule != &rule || !rule.SelfClose()) continue;
-        } else if (R.Rule->BlockEndRule() != &rule && rule.BlockEndRule() != R.Rule) {
-            continue;
-        }
+        if (!R.Rule || !closes(R.Rule) || (selfClosing && !rule.SelfClose())) continue;
         if (rule.SameIdent()) {
             const int32_t other = ref - rule.IdentIndex();
             if (R.IdentIdx < 0 || R.IdentIdx >= TokenCount() || other < 0 || other >= TokenCount())
