@@ -12,6 +12,7 @@
 #include "text/line_store.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -144,12 +145,14 @@ public:
     virtual ~IGrammarRule() = default;
     [[nodiscard]] virtual int32_t MatchOldestIndex(const class TParserResults& results,
                                                    std::string_view text) const = 0;
-    // False when no match can begin with a token of this type and text (a match takes the
-    // newest token first); such a token makes MatchOldestIndex give -1.
-    [[nodiscard]] virtual bool MayStartWith(int32_t /*tokenType*/,
-                                            std::string_view /*tokenText*/) const {
-        return true;
-    }
+    // The tokens a match may take first (a match takes the newest token first): at any
+    // other newest token MatchOldestIndex gives -1.
+    struct TFirstTokens {
+        bool Any = true;
+        uint64_t Types = 0;                 // token types below 64, by bit
+        std::array<uint64_t, 4> Chars = {}; // first characters of texts in upper case, by bit
+    };
+    [[nodiscard]] virtual TFirstTokens FirstTokens() const { return {}; }
 };
 
 // The smallest of one number per entry, over blocks of entries of a list that grows and is

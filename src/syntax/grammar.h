@@ -128,8 +128,14 @@ public:
 
     [[nodiscard]] int32_t MatchOldestIndex(const TParserResults& results,
                                            std::string_view text) const override;
-    // Most tokens cost this one test instead of a backward walk.
-    [[nodiscard]] bool MayStartWith(int32_t tokenType, std::string_view tokenText) const override;
+    // False when no match can begin with a token of this type and text, so that most tokens
+    // cost one test instead of a backward walk.
+    [[nodiscard]] bool MayStartWith(int32_t tokenType, std::string_view tokenText) const;
+    [[nodiscard]] TFirstTokens FirstTokens() const override {
+        return {FFirstAny,
+                FFirstTypes,
+                {FFirstChars[0], FFirstChars[1], FFirstChars[2], FFirstChars[3]}};
+    }
     // The branches in the order a match tries them (the last first), with each run of
     // adjacent branches that are one text or token type taken once joined into one set:
     // such a branch takes the token or fails without a trace, and whichever branch of a

@@ -797,6 +797,13 @@ private:
         std::vector<TTypeNeed> Needs;
         std::vector<int32_t> NeedStart;
         std::vector<uint64_t> Pass;
+        std::vector<uint64_t> Ungated; // rules gated by nothing: neither word nor grammar
+        // A rule bound to a grammar that knows the tokens its matches take first is gated by
+        // the newest token: row c of CharRows (the text's first character in upper case; 256
+        // for an empty text) or row t of TypeRows (its type, below 64) has its bit. Rules
+        // not so gated have their bits in every row of CharRows.
+        std::vector<uint64_t> CharRows;
+        std::vector<uint64_t> TypeRows;
         std::vector<std::string> Words; // by number - 1
         std::vector<int32_t> Slots;     // open addressing by WordHash; 0 for free
         size_t MaxWordSize = 0;

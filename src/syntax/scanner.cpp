@@ -437,6 +437,30 @@ void TSyntAnalyzer::BuildWordGates(TBlockRuleOrder& order) const {
         while (order.Slots[i] != 0) i = (i + 1) & (slots - 1);
         order.Slots[i] = static_cast<int32_t>(w) + 1;
     }
+
+    // Grammars that know their first tokens gate their rules by the newest token's first
+    // character and type; a handler runs whether the grammar matches or not.
+    const size_t RW = order.RowWords;
+    order.Ungated = ungated;
+    order.CharRows.assign(257 * RW, 0);
+    order.TypeRows.assign(64 * RW, 0);
+    for (int32_t r = 0; r < count; ++r) {
+        const TTagBlockCondition& rule = FBlockRules.Items(r);
+        const size_t word = size_t(r) / 64;
+        const uint64_t bit = uint64_t{1} << (r % 64);
+        const IGrammarRule::TFirstTokens first = rule.GrammaRule() && !rule.OnBlockCheck()
+                                                     ? rule.GrammaRule()->FirstTokens()
+                                                     : IGrammarRule::TFirstTokens{};
+        if (first.Any) {
+            for (size_t c = 0; c <= 256; ++c) order.CharRows[c * RW + word] |= bit;
+            continue;
+        }
+        order.Ungated[word] &= ~bit;
+        for (size_t c = 0; c < 256; ++c)
+            if ((first.Chars[c / 64] >> (c % 64)) & 1) order.CharRows[c * RW + word] |= bit;
+        for (size_t t = 0; t < 64; ++t)
+            if ((first.Types >> t) & 1) order.TypeRows[t * RW + word] |= bit;
+    }
 }
 
 uint64_t TSyntAnalyzer::TBlockRuleOrder::WordHash(std::string_view text) {
@@ -476,20 +500,28 @@ void TSyntAnalyzer::ApplyBlockRules(TParserResults& results, std::string_view te
         return size_t(bit(N - 1) * 33 + bit(N - 2));
     };
     size_t list = listNow();
-    // Rules that ask for words the newest token is not are left out; the token's word is
-    // looked up when a list holds such rules.
-    const uint64_t* pass = nullptr;
+    // Rules gated by the newest token's word, first character or type that it rules out are
+    // left out; the token is read when a list holds such rules.
+    const uint64_t *wordRow = nullptr, *charRow = nullptr, *typeRow = nullptr;
+    auto readGates = [&] {
+        std::string_view t;
+        int32_t type = -1;
+        if (N > 0) {
+            const TResultsTokenSource tokens(results, text);
+            t = tokens.TokenTextAt(N - 1);
+            type = tokens.TokenTypeAt(N - 1);
+        }
+        wordRow = order.PassRow(t);
+        charRow = order.CharRows.data() +
+                  (t.empty() ? 256 : static_cast<uint8_t>(UpperChar(t[0]))) * order.RowWords;
+        typeRow = type >= 0 && type < 64 ? order.TypeRows.data() + size_t(type) * order.RowWords
+                                         : nullptr;
+    };
     auto bitsAt = [&](size_t w) {
         uint64_t bits = order.Lists[list * order.RowWords + w];
-        if (bits & ~order.Pass[w]) {
-            if (!pass && N == 0) {
-                pass = order.Pass.data();
-            } else if (!pass) {
-                const TTokenRecord& t = results.TokenList().Items(N - 1);
-                pass =
-                    order.PassRow(text.substr(size_t(t.StartPos), size_t(t.EndPos - t.StartPos)));
-            }
-            bits &= pass[w];
+        if (bits & ~order.Ungated[w]) {
+            if (!wordRow) readGates();
+            bits &= wordRow[w] & (charRow[w] | (typeRow ? typeRow[w] : 0));
         }
         return bits;
     };
@@ -514,8 +546,8 @@ void TSyntAnalyzer::ApplyBlockRules(TParserResults& results, std::string_view te
             }
             if (!mayRetype) continue;
             // A rule that gave one of the two tokens another type: the later rules of their
-            // list. A handler may also have changed the newest token's text.
-            if (rule.OnBlockCheck()) pass = nullptr;
+            // list, gated anew. A handler may also have changed the newest token's text.
+            wordRow = nullptr;
             list = listNow();
             bits = bit == 63 ? 0 : bitsAt(w) & (~uint64_t(0) << (bit + 1));
         }
@@ -546,13 +578,6 @@ bool TSyntAnalyzer::ApplyBlockRule(TTagBlockCondition& rule, TParserResults& res
             if (!c0.MayContainTag(text.substr(size_t(t.StartPos), size_t(t.EndPos - t.StartPos))))
                 return true;
         }
-    }
-    // A grammar whose match cannot begin with the newest token decides at once.
-    if (rule.GrammaRule() && !rule.OnBlockCheck()) {
-        if (N == 0) return true;
-        const TResultsTokenSource tokens(results, text);
-        if (!rule.GrammaRule()->MayStartWith(tokens.TokenTypeAt(N - 1), tokens.TokenTextAt(N - 1)))
-            return true;
     }
     if (!results.IsRuleEnabled(rule, outerOnly)) return true;
     int32_t oldest = rule.GrammaRule() ? rule.GrammaRule()->MatchOldestIndex(results, text)

@@ -385,6 +385,17 @@ TEST(GrammarWiring, BlockRulesBindToGrammarRules) {
         doc.an->AnalyzeAll();
         EXPECT_EQ(test::DumpTokens(*doc.an), "0 1 2 Word\n2 3 3 Call\n4 5 2 Word\n");
     }
+    // A rule before it that gives the newest token the type the grammar begins with lets
+    // the grammar see that token.
+    TTagBlockCondition& retype = lexer.BlockRules().Insert(0);
+    retype.SetBlockType(TTagBlockType::btTagDetect);
+    retype.ConditionList().Add().SetTagListText("paren");
+    retype.SetTokenType(3);
+    {
+        Doc doc(lexer, "a paren b");
+        doc.an->AnalyzeAll();
+        EXPECT_EQ(test::DumpTokens(*doc.an), "0 1 2 Word\n2 7 3 Call\n8 9 2 Word\n");
+    }
 }
 
 TEST(GrammarWiring, ACopyBindsToItsOwnRules) {
