@@ -804,6 +804,7 @@ private:
         // not so gated have their bits in every row of CharRows.
         std::vector<uint64_t> CharRows;
         std::vector<uint64_t> TypeRows;
+        bool GrammarGates = false;      // any rule so gated
         std::vector<std::string> Words; // by number - 1
         std::vector<int32_t> Slots;     // open addressing by WordHash; 0 for free
         size_t MaxWordSize = 0;

@@ -442,6 +442,7 @@ void TSyntAnalyzer::BuildWordGates(TBlockRuleOrder& order) const {
     // character and type; a handler runs whether the grammar matches or not.
     const size_t RW = order.RowWords;
     order.Ungated = ungated;
+    order.GrammarGates = false;
     order.CharRows.assign(257 * RW, 0);
     order.TypeRows.assign(64 * RW, 0);
     for (int32_t r = 0; r < count; ++r) {
@@ -456,6 +457,7 @@ void TSyntAnalyzer::BuildWordGates(TBlockRuleOrder& order) const {
             continue;
         }
         order.Ungated[word] &= ~bit;
+        order.GrammarGates = true;
         for (size_t c = 0; c < 256; ++c)
             if ((first.Chars[c / 64] >> (c % 64)) & 1) order.CharRows[c * RW + word] |= bit;
         for (size_t t = 0; t < 64; ++t)
@@ -501,27 +503,34 @@ void TSyntAnalyzer::ApplyBlockRules(TParserResults& results, std::string_view te
     };
     size_t list = listNow();
     // Rules gated by the newest token's word, first character or type that it rules out are
-    // left out; the token is read when a list holds such rules.
+    // left out; the token is read when a list holds such rules, its word looked up when
+    // rules gated by words are left after the other gates.
+    bool tokenRead = false;
+    std::string_view newest;
     const uint64_t *wordRow = nullptr, *charRow = nullptr, *typeRow = nullptr;
-    auto readGates = [&] {
-        std::string_view t;
-        int32_t type = -1;
-        if (N > 0) {
-            const TResultsTokenSource tokens(results, text);
-            t = tokens.TokenTextAt(N - 1);
-            type = tokens.TokenTypeAt(N - 1);
-        }
-        wordRow = order.PassRow(t);
-        charRow = order.CharRows.data() +
-                  (t.empty() ? 256 : static_cast<uint8_t>(UpperChar(t[0]))) * order.RowWords;
-        typeRow = type >= 0 && type < 64 ? order.TypeRows.data() + size_t(type) * order.RowWords
-                                         : nullptr;
+    auto typeRowNow = [&] {
+        const int32_t type = N > 0 ? results.TokenTypeAt(N - 1) : -1;
+        return type >= 0 && type < 64 ? order.TypeRows.data() + size_t(type) * order.RowWords
+                                      : nullptr;
     };
-    auto bitsAt = [&](size_t w) {
+    auto readToken = [&] {
+        tokenRead = true;
+        newest = N > 0 ? TResultsTokenSource(results, text).TokenTextAt(N - 1) : std::string_view();
+        wordRow = nullptr;
+        charRow =
+            order.CharRows.data() +
+            (newest.empty() ? 256 : static_cast<uint8_t>(UpperChar(newest[0]))) * order.RowWords;
+        typeRow = typeRowNow();
+    };
+    auto bitsAt = [&](size_t w) __attribute__((always_inline)) {
         uint64_t bits = order.Lists[list * order.RowWords + w];
         if (bits & ~order.Ungated[w]) {
-            if (!wordRow) readGates();
-            bits &= wordRow[w] & (charRow[w] | (typeRow ? typeRow[w] : 0));
+            if (!tokenRead) readToken();
+            if (order.GrammarGates) bits &= charRow[w] | (typeRow ? typeRow[w] : 0);
+            if (bits & ~order.Pass[w]) {
+                if (!wordRow) wordRow = order.PassRow(newest);
+                bits &= wordRow[w];
+            }
         }
         return bits;
     };
@@ -547,7 +556,10 @@ void TSyntAnalyzer::ApplyBlockRules(TParserResults& results, std::string_view te
             if (!mayRetype) continue;
             // A rule that gave one of the two tokens another type: the later rules of their
             // list, gated anew. A handler may also have changed the newest token's text.
-            wordRow = nullptr;
+            if (rule.OnBlockCheck())
+                tokenRead = false;
+            else if (tokenRead && order.GrammarGates)
+                typeRow = typeRowNow();
             list = listNow();
             bits = bit == 63 ? 0 : bitsAt(w) & (~uint64_t(0) << (bit + 1));
         }
@@ -673,18 +685,24 @@ void TParserResults::InsertOpen(int32_t handle) {
 
 bool TParserResults::CloseRange(TTagBlockCondition& rule, int32_t ref) {
     const bool selfClosing = rule.BlockType() == TTagBlockType::btRangeStart;
-    // Most tries close nothing (an end rule of one kind of range tried at every ";", say):
-    // the open ranges counted by rule tell so without a walk over them all.
     auto closes = [&](const TTagBlockCondition* r) {
         return selfClosing ? r == &rule
                            : r && (r->BlockEndRule() == &rule || rule.BlockEndRule() == r);
     };
-    if (std::none_of(FOpenCount.begin(), FOpenCount.end(),
-                     [&](const auto& open) { return open.second > 0 && closes(open.first); }))
-        return false;
+    // Many tries close nothing (an end rule of one kind of range tried at every ";", say):
+    // past the innermost range, the open ranges counted by rule tell so without a walk over
+    // them all.
+    bool counted = false;
     for (auto it = FOpenRanges.rbegin(); it != FOpenRanges.rend(); ++it) {
         TTextRange& R = Range(*it);
-        if (!R.Rule || !closes(R.Rule) || (selfClosing && !rule.SelfClose())) continue;
+        if (!R.Rule || !closes(R.Rule) || (selfClosing && !rule.SelfClose())) {
+            if (!counted && std::none_of(FOpenCount.begin(), FOpenCount.end(), [&](const auto& o) {
+                    return o.second > 0 && closes(o.first);
+                }))
+                return false;
+            counted = true;
+            continue;
+        }
         if (rule.SameIdent()) {
             const int32_t other = ref - rule.IdentIndex();
             if (R.IdentIdx < 0 || R.IdentIdx >= TokenCount() || other < 0 || other >= TokenCount())
