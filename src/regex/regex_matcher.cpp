@@ -28,6 +28,12 @@ constexpr int32_t kMaxNesting = 10000;
 
 bool TecRegExpr::Match(std::string_view text, int32_t& pos) {
     if (state_ != State::Compiled) EnsureCompiled();
+    if (program_.linear && pos >= 1 && int64_t(pos) <= int64_t(text.size()) + 1) {
+        const int32_t end = MatchLinear(text, pos);
+        if (end == 0) return false;
+        pos = end;
+        return true;
+    }
     if (!capturesClean_) {
         for (Group& g : program_.groups) g.matchStart = g.matchEnd = -1;
         capturesClean_ = true;
@@ -38,6 +44,11 @@ bool TecRegExpr::Match(std::string_view text, int32_t& pos) {
     text_ = reinterpret_cast<const uint8_t*>(text.data());
     length_ = int32_t(text.size());
     if (program_.rootReject.HasAt(CharAt(pos))) return false;
+    // A text that differs from the leading characters fails as the walk would, before it
+    // enters any group: the captures stay clean.
+    if (program_.leadLength > length_ - pos + 1) return false;
+    for (int32_t k = 0; k < program_.leadLength; ++k)
+        if (!program_.lead[k].Has(text_[pos - 1 + k])) return false;
     capturesClean_ = false;
 
     const int64_t budget = MatchBudget(text.size());
@@ -48,6 +59,47 @@ bool TecRegExpr::Match(std::string_view text, int32_t& pos) {
     if (!matched || exhausted_) return false;
     pos = p;
     return true;
+}
+
+// A linear program at a position inside the text or at its end, matched in one pass: one
+// visit a node and one a character a repetition takes beyond its minimum. Where this pass
+// fails, the walk fails too and leaves every capture at -1 (the only group is the root, and
+// its end is set only when the last node matches, which completes the match).
+int32_t TecRegExpr::MatchLinear(std::string_view text, int32_t pos) {
+    Group& root = program_.groups[0];
+    root.matchStart = root.matchEnd = -1;
+    capturesClean_ = true;
+    exhausted_ = false;
+    lastVisits_ = 0;
+    text_ = reinterpret_cast<const uint8_t*>(text.data());
+    length_ = int32_t(text.size());
+    const int32_t origin = pos;
+    int64_t visits = 0;
+    const Node* nodes = program_.nodes.data();
+    for (int32_t n = program_.alts[size_t(root.altBegin)]; n >= 0;) {
+        const Node& node = nodes[n];
+        ++visits;
+        const int32_t start = pos;
+        if (node.minCount > length_ - pos + 1) return 0;
+        for (const int32_t stop = pos + node.minCount; pos < stop; ++pos)
+            if (!node.accept.Has(text_[pos - 1])) return 0;
+        if (node.minCount != node.maxCount && !(node.nonGreedy && node.next < 0)) {
+            const auto limit = int32_t(
+                node.maxCount < 0 ? int64_t(length_) + 1
+                                  : std::min<int64_t>(int64_t(length_) + 1,
+                                                      int64_t(start) + node.maxCount)); // exclusive
+            const regex_detail::CharBits& accept = node.accept;
+            const int32_t from = pos;
+            while (pos < limit && accept.Has(text_[pos - 1])) ++pos;
+            visits += pos - from;
+        }
+        n = node.next;
+    }
+    lastVisits_ = visits;
+    root.matchStart = origin;
+    root.matchEnd = pos;
+    capturesClean_ = false;
+    return pos;
 }
 
 // One repetition of group g: its alternatives in order, the first that matches wins.
