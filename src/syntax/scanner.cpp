@@ -31,9 +31,8 @@ void TParserResults::LexerDestroyed() {
     if (FOwner) FOwner->AnalysisLexerDestroyed();
 }
 
-uint32_t TParserResults::KindOf(TRuleCollectionItem* rule, int32_t type) {
+uint32_t TParserResults::AddKind(TRuleCollectionItem* rule, int32_t type) {
     TKindSlot& slot = FKindSlots[(reinterpret_cast<uintptr_t>(rule) >> 4) % kKindSlots];
-    if (slot.Rule == rule && slot.Type == type && !FKinds.empty()) return slot.Kind;
     uint32_t kind = 0;
     while (kind < FKinds.size() && (FKinds[kind].Rule != rule || FKinds[kind].Type != type)) ++kind;
     if (kind == FKinds.size()) FKinds.push_back({rule, type});
@@ -96,32 +95,19 @@ void TParserResults::Finished() {
 
 // ---- rule enabling ----
 
-bool TParserResults::IsRuleEnabled(const TRuleCollectionItem& rule, bool outerOnly) const {
-    if (!rule.Enabled() || (outerOnly && !rule.AlwaysEnabled())) return false;
-    return CheckParent(rule) != rule.NotParent();
-}
-
-bool TParserResults::CheckParent(const TRuleCollectionItem& rule) const {
-    const TTagBlockCondition* B = rule.Block();
-    if (rule.StrictParent()) {
-        const TTagBlockCondition* T = nullptr;
-        auto it = FOpenRanges.rbegin();
-        if (it != FOpenRanges.rend()) {
-            T = Range(*it).Rule;
-            const bool isBlockRule = rule.Collection().Kind() == TSyntCollection::TKind::BlockRules;
-            const auto* self =
-                isBlockRule ? static_cast<const TTagBlockCondition*>(&rule) : nullptr;
-            if (self && self->SelfClose() && T == self) {
-                ++it;
-                T = it != FOpenRanges.rend() ? Range(*it).Rule : nullptr;
-            }
+bool TParserResults::CheckStrictParent(const TRuleCollectionItem& rule) const {
+    const TTagBlockCondition* T = nullptr;
+    auto it = FOpenRanges.rbegin();
+    if (it != FOpenRanges.rend()) {
+        T = Range(*it).Rule;
+        const bool isBlockRule = rule.Collection().Kind() == TSyntCollection::TKind::BlockRules;
+        const auto* self = isBlockRule ? static_cast<const TTagBlockCondition*>(&rule) : nullptr;
+        if (self && self->SelfClose() && T == self) {
+            ++it;
+            T = it != FOpenRanges.rend() ? Range(*it).Rule : nullptr;
         }
-        return B == T;
     }
-    if (!B) return true;
-    for (const auto& [rule, count] : FOpenCount)
-        if (rule == B) return count > 0;
-    return false;
+    return rule.Block() == T;
 }
 
 // ---- scanning ----
@@ -181,8 +167,10 @@ bool TParserResults::OpenRegions(std::string_view text, int32_t P, TSyntAnalyzer
 }
 
 bool TParserResults::NextToken(std::string_view text, int32_t& P) {
-    TSyntAnalyzer* current = &CloseRegionsAndFindLexer(text, P);
-    OpenRegions(text, P, *current);
+    // Without regions and sub-lexer rules (most texts) there is nothing to close or open.
+    const bool regions = !FSubLexerRanges.empty() || FLexer->SubAnalyzers().Count() > 0;
+    TSyntAnalyzer* current = regions ? &CloseRegionsAndFindLexer(text, P) : FLexer;
+    if (regions) OpenRegions(text, P, *current);
     const auto length = static_cast<int32_t>(text.size());
     const int32_t beforeBlanks = P;
     if (current->SkipSpaces()) {
@@ -191,7 +179,7 @@ bool TParserResults::NextToken(std::string_view text, int32_t& P) {
         else
             SkipBlankCharsCountLines(text, P);
     }
-    if (P <= length) {
+    if (P <= length && regions) {
         // Trying again where nothing was skipped would open the same region twice.
         if (P != beforeBlanks) OpenRegions(text, P, *current);
         current = &CloseRegionsAndFindLexer(text, P);
@@ -282,17 +270,18 @@ bool TSyntAnalyzer::MatchToken(TParserResults& results, std::string_view text, i
 
 namespace {
 
+// Condition c at token index, 0 <= index < TokenCount().
 bool ConditionMatches(const TSingleTagCondition& c, const TParserResults& results,
                       std::string_view text, int32_t index) {
     const TTagConditionType type = c.CondType();
+    const TTokenRecord& t = results.TokenList().ItemAt(index);
     if (c.TokenTypes() != 0) {
-        const auto bit = static_cast<uint32_t>(results.TokenTypeAt(index)) % 32;
+        const auto bit = static_cast<uint32_t>(results.TypeOfRecord(t)) % 32;
         const bool M = (c.TokenTypes() >> bit) & 1;
         if (type == TTagConditionType::tcSkip) return M;
         if (!M) return type == TTagConditionType::tcNotEqual;
     }
     if (c.TagList().empty()) return type != TTagConditionType::tcNotEqual;
-    const TTokenRecord& t = results.TokenList().Items(index);
     const std::string_view tokenText =
         text.substr(size_t(t.StartPos), size_t(t.EndPos - t.StartPos));
     if (type == TTagConditionType::tcMask) return c.MatchesMask(tokenText);

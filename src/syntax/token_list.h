@@ -65,6 +65,8 @@ public:
     [[nodiscard]] int32_t Count() const { return FCount; }
     [[nodiscard]] const T& Items(int32_t index) const { return At(CheckIndex(index)); }
     [[nodiscard]] T& Items(int32_t index) { return At(CheckIndex(index)); }
+    // Items without the index check, for callers that know 0 <= index < Count().
+    [[nodiscard]] const T& ItemAt(int32_t index) const { return At(index); }
 
     // Appends a range that starts at or after the end of the last one.
     void Append(const T& item) {
