@@ -110,6 +110,7 @@ private:
     void EnsureCompiled();
     // Match of a linear program at a position from 1 to Length+1: its end, or 0.
     int32_t MatchLinear(std::string_view text, int32_t pos);
+    [[nodiscard]] int32_t RunEnd(const regex_detail::Node& node, int32_t pos, int32_t limit) const;
     bool MatchFrom(int32_t n, int32_t& pos);
     bool MatchOnce(int32_t n, int32_t& pos);
     bool MatchGroup(int32_t g, int32_t& pos);

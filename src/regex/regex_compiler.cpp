@@ -605,6 +605,15 @@ void FindShortcuts(Program& prog) {
             if (w != 0) return;
     }
     prog.linear = true;
+    for (int32_t n = first; n >= 0; n = prog.nodes[size_t(n)].next) {
+        Node& node = prog.nodes[size_t(n)];
+        if (node.minCount == node.maxCount) continue;
+        int count = 0;
+        for (int c = 0; c < 256 && count <= Node::kMaxStops; ++c)
+            if (!node.accept.Has(uint8_t(c)) && count++ < Node::kMaxStops)
+                node.stops[count - 1] = uint8_t(c);
+        if (count <= Node::kMaxStops) node.stopCount = uint8_t(count);
+    }
 }
 
 } // namespace

@@ -3,6 +3,11 @@
 #include "regex/regex.h"
 
 #include <algorithm>
+#include <bit>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace kalvet {
 
@@ -61,6 +66,31 @@ bool TecRegExpr::Match(std::string_view text, int32_t& pos) {
     return true;
 }
 
+// The end of the run of characters of a linear node from pos (exclusive limit).
+int32_t TecRegExpr::RunEnd(const Node& node, int32_t pos, int32_t limit) const {
+    const uint8_t* p = text_ + (pos - 1);
+    const uint8_t* const end = text_ + (limit - 1);
+#ifdef __SSE2__
+    if (node.stopCount <= Node::kMaxStops) {
+        if (node.stopCount == 0) return limit;
+        // Sixteen bytes at a time against each byte the node does not accept.
+        const __m128i s0 = _mm_set1_epi8(char(node.stops[0]));
+        const __m128i s1 = _mm_set1_epi8(char(node.stops[node.stopCount > 1 ? 1 : 0]));
+        const __m128i s2 = _mm_set1_epi8(char(node.stops[node.stopCount > 2 ? 2 : 0]));
+        for (; end - p >= 16; p += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i hit = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(v, s0), _mm_cmpeq_epi8(v, s1)), _mm_cmpeq_epi8(v, s2));
+            if (const int mask = _mm_movemask_epi8(hit))
+                return int32_t(p - text_) + 1 + std::countr_zero(unsigned(mask));
+        }
+    }
+#endif
+    const regex_detail::CharBits& accept = node.accept;
+    while (p < end && accept.Has(*p)) ++p;
+    return int32_t(p - text_) + 1;
+}
+
 // A linear program at a position inside the text or at its end, matched in one pass: one
 // visit a node and one a character a repetition takes beyond its minimum. Where this pass
 // fails, the walk fails too and leaves every capture at -1 (the only group is the root, and
@@ -88,9 +118,8 @@ int32_t TecRegExpr::MatchLinear(std::string_view text, int32_t pos) {
                 node.maxCount < 0 ? int64_t(length_) + 1
                                   : std::min<int64_t>(int64_t(length_) + 1,
                                                       int64_t(start) + node.maxCount)); // exclusive
-            const regex_detail::CharBits& accept = node.accept;
             const int32_t from = pos;
-            while (pos < limit && accept.Has(text_[pos - 1])) ++pos;
+            pos = RunEnd(node, pos, limit);
             visits += pos - from;
         }
         n = node.next;

@@ -72,6 +72,11 @@ struct Node {
     // fails in its first alternatives' reject tests. Such an attempt costs two visits and
     // only sets the group's start back to -1.
     CharBits refuse;
+    // Nodes of a linear program whose repetitions vary: the bytes `accept` lacks when they are
+    // few (stopCount <= kMaxStops), so that a run is found by comparing many bytes at once.
+    static constexpr uint8_t kMaxStops = 3;
+    uint8_t stopCount = kMaxStops + 1;
+    uint8_t stops[kMaxStops] = {0, 0, 0};
 };
 
 struct Group {

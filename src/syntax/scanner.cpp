@@ -271,8 +271,9 @@ bool TSyntAnalyzer::MatchToken(TParserResults& results, std::string_view text, i
 namespace {
 
 // Condition c at token index, 0 <= index < TokenCount().
-bool ConditionMatches(const TSingleTagCondition& c, const TParserResults& results,
-                      std::string_view text, int32_t index) {
+[[gnu::always_inline]] inline bool ConditionMatches(const TSingleTagCondition& c,
+                                                    const TParserResults& results,
+                                                    std::string_view text, int32_t index) {
     const TTagConditionType type = c.CondType();
     const TTokenRecord& t = results.TokenList().ItemAt(index);
     if (c.TokenTypes() != 0) {
