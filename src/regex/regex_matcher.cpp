@@ -101,25 +101,28 @@ int32_t TecRegExpr::MatchLinear(std::string_view text, int32_t pos) {
     capturesClean_ = true;
     exhausted_ = false;
     lastVisits_ = 0;
-    text_ = reinterpret_cast<const uint8_t*>(text.data());
-    length_ = int32_t(text.size());
+    const auto* const bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = int32_t(text.size());
+    text_ = bytes;
+    length_ = length;
     const int32_t origin = pos;
     int64_t visits = 0;
-    const Node* nodes = program_.nodes.data();
+    const Node* const nodes = program_.nodes.data();
     for (int32_t n = program_.alts[size_t(root.altBegin)]; n >= 0;) {
         const Node& node = nodes[n];
         ++visits;
         const int32_t start = pos;
-        if (node.minCount > length_ - pos + 1) return 0;
-        for (const int32_t stop = pos + node.minCount; pos < stop; ++pos)
-            if (!node.accept.Has(text_[pos - 1])) return 0;
-        if (node.minCount != node.maxCount && !(node.nonGreedy && node.next < 0)) {
-            const auto limit = int32_t(
-                node.maxCount < 0 ? int64_t(length_) + 1
-                                  : std::min<int64_t>(int64_t(length_) + 1,
-                                                      int64_t(start) + node.maxCount)); // exclusive
+        const int32_t minCount = node.minCount;
+        if (minCount > length - pos + 1) return 0;
+        for (const int32_t stop = pos + minCount; pos < stop; ++pos)
+            if (!node.accept.Has(bytes[pos - 1])) return 0;
+        if (minCount != node.maxCount && !(node.nonGreedy && node.next < 0)) {
+            const auto limit =
+                int32_t(node.maxCount < 0 ? int64_t(length) + 1
+                                          : std::min<int64_t>(int64_t(length) + 1,
+                                                              int64_t(start) + node.maxCount));
             const int32_t from = pos;
-            pos = RunEnd(node, pos, limit);
+            pos = RunEnd(node, pos, limit); // limit exclusive
             visits += pos - from;
         }
         n = node.next;

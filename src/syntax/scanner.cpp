@@ -305,28 +305,30 @@ int32_t CheckConditions(const TTagBlockCondition& rule, const TParserResults& re
     const int32_t count = conds.Count();
     if (count == 0) return -1;
     const int32_t N = results.TokenCount();
-    const int32_t base = N - 1 - CondOffset(rule);
+    const int32_t offset = CondOffset(rule);
+    const int32_t base = N - 1 - offset;
     int32_t s = 0, k = 0;
     for (int32_t i = 0; i < count; ++i) {
         int32_t idx = base - (i - s) - k;
-        if (conds.Items(i).CondType() == TTagConditionType::tcSkip && i + 1 < count &&
+        const TSingleTagCondition& c = conds.Items(i);
+        if (c.CondType() == TTagConditionType::tcSkip && i + 1 < count &&
             conds.Items(i + 1).CondType() != TTagConditionType::tcSkip) {
-            const TSingleTagCondition& skip = conds.Items(i);
             ++i;
             ++s;
             idx = base - (i - s) - k;
+            const TSingleTagCondition& next = conds.Items(i);
             for (;;) {
                 if (idx < 0) return -1;
-                if (ConditionMatches(conds.Items(i), results, text, idx)) break;
-                if (!ConditionMatches(skip, results, text, idx)) return -1;
+                if (ConditionMatches(next, results, text, idx)) break;
+                if (!ConditionMatches(c, results, text, idx)) return -1;
                 ++k;
                 --idx;
             }
             continue; // matched by condition i already
         }
-        if (idx < 0 || !ConditionMatches(conds.Items(i), results, text, idx)) return -1;
+        if (idx < 0 || !ConditionMatches(c, results, text, idx)) return -1;
     }
-    return N - count - CondOffset(rule) - k + s;
+    return N - count - offset - k + s;
 }
 
 } // namespace
@@ -642,7 +644,14 @@ bool TParserResults::CloseRange(TTagBlockCondition& rule, int32_t ref) {
             const int32_t other = ref - rule.IdentIndex();
             if (R.IdentIdx < 0 || R.IdentIdx >= TokenCount() || other < 0 || other >= TokenCount())
                 continue;
-            const std::string_view a = TokenTextAt(R.IdentIdx), b = TokenTextAt(other);
+            const std::string_view text = Text();
+            auto textOf = [&](int32_t index) {
+                const TTokenRecord& t = FTokens.ItemAt(index);
+                if (t.StartPos < 0 || t.EndPos > static_cast<int32_t>(text.size()))
+                    return std::string_view();
+                return text.substr(size_t(t.StartPos), size_t(t.EndPos - t.StartPos));
+            };
+            const std::string_view a = textOf(R.IdentIdx), b = textOf(other);
             const bool same =
                 a.size() == b.size() &&
                 std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {

@@ -139,7 +139,9 @@ private:
         return [this](int32_t i) -> const T& { return At(i); };
     }
     [[nodiscard]] int32_t CheckIndex(int32_t index) const {
-        if (index < 0 || index >= FCount) throw std::out_of_range("TBlockRangeList index");
+        // One unsigned comparison: a negative index wraps to beyond any count.
+        if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(FCount))
+            throw std::out_of_range("TBlockRangeList index");
         return index;
     }
     void AddBlock() {
