@@ -55,6 +55,11 @@ public:
     // common case of scanning: a compiled expression that cannot begin with the character
     // at Pos costs one table lookup.
     [[nodiscard]] int32_t MatchLength(std::string_view text, int32_t pos) {
+        if (state_ == State::Compiled && program_.linear && pos >= 1 &&
+            int64_t(pos) <= int64_t(text.size()) + 1) {
+            const int32_t end = MatchLinear(text, pos);
+            return end == 0 ? 0 : end - pos;
+        }
         if (state_ == State::Compiled && capturesClean_ && pos >= 1 &&
             int64_t(pos) <= int64_t(text.size()) + 1 &&
             program_.rootReject.HasAt(int64_t(pos) <= int64_t(text.size())
@@ -103,6 +108,9 @@ private:
 
     void Discard();
     void EnsureCompiled();
+    // Match of a linear program at a position from 1 to Length+1: its end, or 0.
+    int32_t MatchLinear(std::string_view text, int32_t pos);
+    [[nodiscard]] int32_t RunEnd(const regex_detail::Node& node, int32_t pos, int32_t limit) const;
     bool MatchFrom(int32_t n, int32_t& pos);
     bool MatchOnce(int32_t n, int32_t& pos);
     bool MatchGroup(int32_t g, int32_t& pos);

@@ -578,6 +578,44 @@ void ComputeRejectSets(Program& prog) {
         prog.rootReject &= initial[size_t(prog.alts[size_t(a)])];
 }
 
+// Fills Program::lead and Program::linear from the sole alternative of the root, if any.
+void FindShortcuts(Program& prog) {
+    const Group& root = prog.groups[0];
+    if (root.altEnd - root.altBegin != 1) return;
+    const int32_t first = prog.alts[size_t(root.altBegin)];
+    for (int32_t n = first; n >= 0 && prog.leadLength < Program::kMaxLead;) {
+        const Node& node = prog.nodes[size_t(n)];
+        if (!node.single || node.minCount != node.maxCount) break;
+        for (int32_t k = 0; k < node.minCount && prog.leadLength < Program::kMaxLead; ++k)
+            prog.lead[prog.leadLength++] = node.accept;
+        n = node.next;
+    }
+    if (prog.groups.size() != 1 || first < 0) return;
+    constexpr int32_t kMaxLinearNodes = 64; // keeps the pass far inside budget and nesting
+    int32_t count = 0;
+    for (int32_t n = first; n >= 0; n = prog.nodes[size_t(n)].next) {
+        const Node& node = prog.nodes[size_t(n)];
+        if (!node.single || ++count > kMaxLinearNodes) return;
+        if (node.minCount == node.maxCount || node.next < 0) continue;
+        const Node& next = prog.nodes[size_t(node.next)];
+        if (!next.single || next.minCount < 1) return;
+        CharBits both = node.accept;
+        both &= next.accept;
+        for (const uint64_t w : both.w)
+            if (w != 0) return;
+    }
+    prog.linear = true;
+    for (int32_t n = first; n >= 0; n = prog.nodes[size_t(n)].next) {
+        Node& node = prog.nodes[size_t(n)];
+        if (node.minCount == node.maxCount) continue;
+        int count = 0;
+        for (int c = 0; c < 256 && count <= Node::kMaxStops; ++c)
+            if (!node.accept.Has(uint8_t(c)) && count++ < Node::kMaxStops)
+                node.stops[count - 1] = uint8_t(c);
+        if (count <= Node::kMaxStops) node.stopCount = uint8_t(count);
+    }
+}
+
 } // namespace
 
 int regex_detail::EscapeCode(std::string_view s, size_t& i) {
@@ -654,6 +692,7 @@ void TecRegExpr::Compile() {
         for (size_t g = 1; g < program_.groups.size(); ++g)
             program_.groups[g].next = program_.nodes[size_t(program_.groups[g].node)].next;
         ComputeRejectSets(program_);
+        FindShortcuts(program_);
         state_ = State::Compiled;
     } catch (const RegExprError& e) {
         Discard();

@@ -3,6 +3,11 @@
 #include "regex/regex.h"
 
 #include <algorithm>
+#include <bit>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace kalvet {
 
@@ -28,6 +33,12 @@ constexpr int32_t kMaxNesting = 10000;
 
 bool TecRegExpr::Match(std::string_view text, int32_t& pos) {
     if (state_ != State::Compiled) EnsureCompiled();
+    if (program_.linear && pos >= 1 && int64_t(pos) <= int64_t(text.size()) + 1) {
+        const int32_t end = MatchLinear(text, pos);
+        if (end == 0) return false;
+        pos = end;
+        return true;
+    }
     if (!capturesClean_) {
         for (Group& g : program_.groups) g.matchStart = g.matchEnd = -1;
         capturesClean_ = true;
@@ -38,6 +49,11 @@ bool TecRegExpr::Match(std::string_view text, int32_t& pos) {
     text_ = reinterpret_cast<const uint8_t*>(text.data());
     length_ = int32_t(text.size());
     if (program_.rootReject.HasAt(CharAt(pos))) return false;
+    // A text that differs from the leading characters fails as the walk would, before it
+    // enters any group: the captures stay clean.
+    if (program_.leadLength > length_ - pos + 1) return false;
+    for (int32_t k = 0; k < program_.leadLength; ++k)
+        if (!program_.lead[k].Has(text_[pos - 1 + k])) return false;
     capturesClean_ = false;
 
     const int64_t budget = MatchBudget(text.size());
@@ -48,6 +64,74 @@ bool TecRegExpr::Match(std::string_view text, int32_t& pos) {
     if (!matched || exhausted_) return false;
     pos = p;
     return true;
+}
+
+// The end of the run of characters of a linear node from pos (exclusive limit).
+int32_t TecRegExpr::RunEnd(const Node& node, int32_t pos, int32_t limit) const {
+    const uint8_t* p = text_ + (pos - 1);
+    const uint8_t* const end = text_ + (limit - 1);
+#ifdef __SSE2__
+    if (node.stopCount <= Node::kMaxStops) {
+        if (node.stopCount == 0) return limit;
+        // Sixteen bytes at a time against each byte the node does not accept.
+        const __m128i s0 = _mm_set1_epi8(char(node.stops[0]));
+        const __m128i s1 = _mm_set1_epi8(char(node.stops[node.stopCount > 1 ? 1 : 0]));
+        const __m128i s2 = _mm_set1_epi8(char(node.stops[node.stopCount > 2 ? 2 : 0]));
+        for (; end - p >= 16; p += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i hit = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(v, s0), _mm_cmpeq_epi8(v, s1)), _mm_cmpeq_epi8(v, s2));
+            if (const int mask = _mm_movemask_epi8(hit))
+                return int32_t(p - text_) + 1 + std::countr_zero(unsigned(mask));
+        }
+    }
+#endif
+    const regex_detail::CharBits& accept = node.accept;
+    while (p < end && accept.Has(*p)) ++p;
+    return int32_t(p - text_) + 1;
+}
+
+// A linear program at a position inside the text or at its end, matched in one pass: one
+// visit a node and one a character a repetition takes beyond its minimum. Where this pass
+// fails, the walk fails too and leaves every capture at -1 (the only group is the root, and
+// its end is set only when the last node matches, which completes the match).
+int32_t TecRegExpr::MatchLinear(std::string_view text, int32_t pos) {
+    Group& root = program_.groups[0];
+    root.matchStart = root.matchEnd = -1;
+    capturesClean_ = true;
+    exhausted_ = false;
+    lastVisits_ = 0;
+    const auto* const bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = int32_t(text.size());
+    text_ = bytes;
+    length_ = length;
+    const int32_t origin = pos;
+    int64_t visits = 0;
+    const Node* const nodes = program_.nodes.data();
+    for (int32_t n = program_.alts[size_t(root.altBegin)]; n >= 0;) {
+        const Node& node = nodes[n];
+        ++visits;
+        const int32_t start = pos;
+        const int32_t minCount = node.minCount;
+        if (minCount > length - pos + 1) return 0;
+        for (const int32_t stop = pos + minCount; pos < stop; ++pos)
+            if (!node.accept.Has(bytes[pos - 1])) return 0;
+        if (minCount != node.maxCount && !(node.nonGreedy && node.next < 0)) {
+            const auto limit =
+                int32_t(node.maxCount < 0 ? int64_t(length) + 1
+                                          : std::min<int64_t>(int64_t(length) + 1,
+                                                              int64_t(start) + node.maxCount));
+            const int32_t from = pos;
+            pos = RunEnd(node, pos, limit); // limit exclusive
+            visits += pos - from;
+        }
+        n = node.next;
+    }
+    lastVisits_ = visits;
+    root.matchStart = origin;
+    root.matchEnd = pos;
+    capturesClean_ = false;
+    return pos;
 }
 
 // One repetition of group g: its alternatives in order, the first that matches wins.

@@ -72,6 +72,11 @@ struct Node {
     // fails in its first alternatives' reject tests. Such an attempt costs two visits and
     // only sets the group's start back to -1.
     CharBits refuse;
+    // Nodes of a linear program whose repetitions vary: the bytes `accept` lacks when they are
+    // few (stopCount <= kMaxStops), so that a run is found by comparing many bytes at once.
+    static constexpr uint8_t kMaxStops = 3;
+    uint8_t stopCount = kMaxStops + 1;
+    uint8_t stops[kMaxStops] = {0, 0, 0};
 };
 
 struct Group {
@@ -90,6 +95,17 @@ struct Program {
     // Characters at the start position for which the whole match fails and leaves every
     // capture at -1, as it was set before matching.
     CharBits rootReject = CharBits::All();
+    // The characters a match must begin with, one set a position: the leading nodes of a sole
+    // alternative that repeat a fixed number of times. A text that differs there fails before
+    // any group is entered, so every capture stays -1.
+    static constexpr int32_t kMaxLead = 4;
+    CharBits lead[kMaxLead];
+    int32_t leadLength = 0;
+    // One alternative of single nodes in which a node of varying count is the last one or is
+    // followed by a node that must take at least one character it does not accept. Only the
+    // longest run of such a node (the shortest for a lazy last node) can be followed by the
+    // rest, so a match is found in one pass, with no backtracking.
+    bool linear = false;
 };
 
 // Reads the escape whose letter stands at s[i] (the character after the backslash):

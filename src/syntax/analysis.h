@@ -213,6 +213,8 @@ public:
     [[nodiscard]] int32_t TokenTypeAt(int32_t index) const {
         return FKinds[FTokens.Items(index).Kind].Type;
     }
+    // The type of a token record of these results.
+    [[nodiscard]] int32_t TypeOfRecord(const TTokenRecord& r) const { return FKinds[r.Kind].Type; }
     [[nodiscard]] std::string_view TokenTextAt(int32_t index) const;
     [[nodiscard]] const TBlockRangeList<TTokenRecord>& TokenList() const { return FTokens; }
     // The token a record of these results (current or cut off) stands for.
@@ -230,8 +232,18 @@ public:
 
     // One scanning step at the one-based position P; true at the end of the text.
     bool NextToken(std::string_view text, int32_t& P);
-    [[nodiscard]] virtual bool IsRuleEnabled(const TRuleCollectionItem& rule, bool outerOnly) const;
-    [[nodiscard]] bool CheckParent(const TRuleCollectionItem& rule) const;
+    [[nodiscard]] bool IsRuleEnabled(const TRuleCollectionItem& rule, bool outerOnly) const {
+        if (!rule.Enabled() || (outerOnly && !rule.AlwaysEnabled())) return false;
+        return CheckParent(rule) != rule.NotParent();
+    }
+    [[nodiscard]] bool CheckParent(const TRuleCollectionItem& rule) const {
+        if (rule.StrictParent()) return CheckStrictParent(rule);
+        const TTagBlockCondition* B = rule.Block();
+        if (!B) return true;
+        for (const auto& [r, count] : FOpenCount)
+            if (r == B) return count > 0;
+        return false;
+    }
     [[nodiscard]] bool IsFinished() const { return FFinished; }
     virtual void Finished();
     virtual void Clear();
@@ -300,6 +312,7 @@ private:
     bool OpenRegions(std::string_view text, int32_t P, TSyntAnalyzer& current);
     bool TryOpenRegion(std::string_view text, int32_t P, TSubAnalyzerRule& rule);
     TSyntAnalyzer& CloseRegionsAndFindLexer(std::string_view text, int32_t P);
+    [[nodiscard]] bool CheckStrictParent(const TRuleCollectionItem& rule) const;
     void InsertOpen(int32_t handle);
     void CountOpen(int32_t handle, int32_t delta);
     [[nodiscard]] int32_t CheckHandle(int32_t handle) const {
@@ -324,7 +337,12 @@ private:
     std::vector<TTokenKind> FKinds;
     // Index of a pair, through a small table keyed by the rule's address that answers
     // nearly every lookup, then a walk of FKinds.
-    uint32_t KindOf(TRuleCollectionItem* rule, int32_t type);
+    uint32_t KindOf(TRuleCollectionItem* rule, int32_t type) {
+        const TKindSlot& slot = FKindSlots[(reinterpret_cast<uintptr_t>(rule) >> 4) % kKindSlots];
+        if (slot.Rule == rule && slot.Type == type && !FKinds.empty()) return slot.Kind;
+        return AddKind(rule, type);
+    }
+    uint32_t AddKind(TRuleCollectionItem* rule, int32_t type);
     struct TKindSlot {
         TRuleCollectionItem* Rule = nullptr;
         int32_t Type = 0;

@@ -32,9 +32,8 @@ void TParserResults::LexerDestroyed() {
     if (FOwner) FOwner->AnalysisLexerDestroyed();
 }
 
-uint32_t TParserResults::KindOf(TRuleCollectionItem* rule, int32_t type) {
+uint32_t TParserResults::AddKind(TRuleCollectionItem* rule, int32_t type) {
     TKindSlot& slot = FKindSlots[(reinterpret_cast<uintptr_t>(rule) >> 4) % kKindSlots];
-    if (slot.Rule == rule && slot.Type == type && !FKinds.empty()) return slot.Kind;
     uint32_t kind = 0;
     while (kind < FKinds.size() && (FKinds[kind].Rule != rule || FKinds[kind].Type != type)) ++kind;
     if (kind == FKinds.size()) FKinds.push_back({rule, type});
@@ -97,32 +96,19 @@ void TParserResults::Finished() {
 
 // ---- rule enabling ----
 
-bool TParserResults::IsRuleEnabled(const TRuleCollectionItem& rule, bool outerOnly) const {
-    if (!rule.Enabled() || (outerOnly && !rule.AlwaysEnabled())) return false;
-    return CheckParent(rule) != rule.NotParent();
-}
-
-bool TParserResults::CheckParent(const TRuleCollectionItem& rule) const {
-    const TTagBlockCondition* B = rule.Block();
-    if (rule.StrictParent()) {
-        const TTagBlockCondition* T = nullptr;
-        auto it = FOpenRanges.rbegin();
-        if (it != FOpenRanges.rend()) {
-            T = Range(*it).Rule;
-            const bool isBlockRule = rule.Collection().Kind() == TSyntCollection::TKind::BlockRules;
-            const auto* self =
-                isBlockRule ? static_cast<const TTagBlockCondition*>(&rule) : nullptr;
-            if (self && self->SelfClose() && T == self) {
-                ++it;
-                T = it != FOpenRanges.rend() ? Range(*it).Rule : nullptr;
-            }
+bool TParserResults::CheckStrictParent(const TRuleCollectionItem& rule) const {
+    const TTagBlockCondition* T = nullptr;
+    auto it = FOpenRanges.rbegin();
+    if (it != FOpenRanges.rend()) {
+        T = Range(*it).Rule;
+        const bool isBlockRule = rule.Collection().Kind() == TSyntCollection::TKind::BlockRules;
+        const auto* self = isBlockRule ? static_cast<const TTagBlockCondition*>(&rule) : nullptr;
+        if (self && self->SelfClose() && T == self) {
+            ++it;
+            T = it != FOpenRanges.rend() ? Range(*it).Rule : nullptr;
         }
-        return B == T;
     }
-    if (!B) return true;
-    for (const auto& [rule, count] : FOpenCount)
-        if (rule == B) return count > 0;
-    return false;
+    return rule.Block() == T;
 }
 
 // ---- scanning ----
@@ -182,8 +168,10 @@ bool TParserResults::OpenRegions(std::string_view text, int32_t P, TSyntAnalyzer
 }
 
 bool TParserResults::NextToken(std::string_view text, int32_t& P) {
-    TSyntAnalyzer* current = &CloseRegionsAndFindLexer(text, P);
-    OpenRegions(text, P, *current);
+    // Without regions and sub-lexer rules (most texts) there is nothing to close or open.
+    const bool regions = !FSubLexerRanges.empty() || FLexer->SubAnalyzers().Count() > 0;
+    TSyntAnalyzer* current = regions ? &CloseRegionsAndFindLexer(text, P) : FLexer;
+    if (regions) OpenRegions(text, P, *current);
     const auto length = static_cast<int32_t>(text.size());
     const int32_t beforeBlanks = P;
     if (current->SkipSpaces()) {
@@ -192,7 +180,7 @@ bool TParserResults::NextToken(std::string_view text, int32_t& P) {
         else
             SkipBlankCharsCountLines(text, P);
     }
-    if (P <= length) {
+    if (P <= length && regions) {
         // Trying again where nothing was skipped would open the same region twice.
         if (P != beforeBlanks) OpenRegions(text, P, *current);
         current = &CloseRegionsAndFindLexer(text, P);
@@ -283,17 +271,19 @@ bool TSyntAnalyzer::MatchToken(TParserResults& results, std::string_view text, i
 
 namespace {
 
-bool ConditionMatches(const TSingleTagCondition& c, const TParserResults& results,
-                      std::string_view text, int32_t index) {
+// Condition c at token index, 0 <= index < TokenCount().
+[[gnu::always_inline]] inline bool ConditionMatches(const TSingleTagCondition& c,
+                                                    const TParserResults& results,
+                                                    std::string_view text, int32_t index) {
     const TTagConditionType type = c.CondType();
+    const TTokenRecord& t = results.TokenList().ItemAt(index);
     if (c.TokenTypes() != 0) {
-        const auto bit = static_cast<uint32_t>(results.TokenTypeAt(index)) % 32;
+        const auto bit = static_cast<uint32_t>(results.TypeOfRecord(t)) % 32;
         const bool M = (c.TokenTypes() >> bit) & 1;
         if (type == TTagConditionType::tcSkip) return M;
         if (!M) return type == TTagConditionType::tcNotEqual;
     }
     if (c.TagList().empty()) return type != TTagConditionType::tcNotEqual;
-    const TTokenRecord& t = results.TokenList().Items(index);
     const std::string_view tokenText =
         text.substr(size_t(t.StartPos), size_t(t.EndPos - t.StartPos));
     if (type == TTagConditionType::tcMask) return c.MatchesMask(tokenText);
@@ -316,28 +306,30 @@ int32_t CheckConditions(const TTagBlockCondition& rule, const TParserResults& re
     const int32_t count = conds.Count();
     if (count == 0) return -1;
     const int32_t N = results.TokenCount();
-    const int32_t base = N - 1 - CondOffset(rule);
+    const int32_t offset = CondOffset(rule);
+    const int32_t base = N - 1 - offset;
     int32_t s = 0, k = 0;
     for (int32_t i = 0; i < count; ++i) {
         int32_t idx = base - (i - s) - k;
-        if (conds.Items(i).CondType() == TTagConditionType::tcSkip && i + 1 < count &&
+        const TSingleTagCondition& c = conds.Items(i);
+        if (c.CondType() == TTagConditionType::tcSkip && i + 1 < count &&
             conds.Items(i + 1).CondType() != TTagConditionType::tcSkip) {
-            const TSingleTagCondition& skip = conds.Items(i);
             ++i;
             ++s;
             idx = base - (i - s) - k;
+            const TSingleTagCondition& next = conds.Items(i);
             for (;;) {
                 if (idx < 0) return -1;
-                if (ConditionMatches(conds.Items(i), results, text, idx)) break;
-                if (!ConditionMatches(skip, results, text, idx)) return -1;
+                if (ConditionMatches(next, results, text, idx)) break;
+                if (!ConditionMatches(c, results, text, idx)) return -1;
                 ++k;
                 --idx;
             }
             continue; // matched by condition i already
         }
-        if (idx < 0 || !ConditionMatches(conds.Items(i), results, text, idx)) return -1;
+        if (idx < 0 || !ConditionMatches(c, results, text, idx)) return -1;
     }
-    return N - count - CondOffset(rule) - k + s;
+    return N - count - offset - k + s;
 }
 
 } // namespace
@@ -707,7 +699,14 @@ bool TParserResults::CloseRange(TTagBlockCondition& rule, int32_t ref) {
             const int32_t other = ref - rule.IdentIndex();
             if (R.IdentIdx < 0 || R.IdentIdx >= TokenCount() || other < 0 || other >= TokenCount())
                 continue;
-            const std::string_view a = TokenTextAt(R.IdentIdx), b = TokenTextAt(other);
+            const std::string_view text = Text();
+            auto textOf = [&](int32_t index) {
+                const TTokenRecord& t = FTokens.ItemAt(index);
+                if (t.StartPos < 0 || t.EndPos > static_cast<int32_t>(text.size()))
+                    return std::string_view();
+                return text.substr(size_t(t.StartPos), size_t(t.EndPos - t.StartPos));
+            };
+            const std::string_view a = textOf(R.IdentIdx), b = textOf(other);
             const bool same =
                 a.size() == b.size() &&
                 std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {

@@ -65,6 +65,8 @@ public:
     [[nodiscard]] int32_t Count() const { return FCount; }
     [[nodiscard]] const T& Items(int32_t index) const { return At(CheckIndex(index)); }
     [[nodiscard]] T& Items(int32_t index) { return At(CheckIndex(index)); }
+    // Items without the index check, for callers that know 0 <= index < Count().
+    [[nodiscard]] const T& ItemAt(int32_t index) const { return At(index); }
 
     // Appends a range that starts at or after the end of the last one.
     void Append(const T& item) {
@@ -137,7 +139,9 @@ private:
         return [this](int32_t i) -> const T& { return At(i); };
     }
     [[nodiscard]] int32_t CheckIndex(int32_t index) const {
-        if (index < 0 || index >= FCount) throw std::out_of_range("TBlockRangeList index");
+        // One unsigned comparison: a negative index wraps to beyond any count.
+        if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(FCount))
+            throw std::out_of_range("TBlockRangeList index");
         return index;
     }
     void AddBlock() {

@@ -375,6 +375,50 @@ TEST(RegexMatch, CapturesAreNotRolledBack) {
     }
 }
 
+// Expressions of single nodes in sequence, matched in one pass where no repetition can give
+// back what it took, and near ones that need the walk. One object matches every position in
+// turn, through Match and MatchLength, so that the captures a match leaves meet the next one.
+TEST(RegexMatch, SequencesOfSingleNodes) {
+    const std::string x20(20, 'x');
+    const MatchCase cases[] = {
+        {"[^<&]*", D, "abc<d", 1, 3},
+        {"[^<&]*", D, "<d", 1, 0},
+        {"[^<&]*", D, x20 + x20, 1, 40},       // runs past whole blocks to the end
+        {"[^<&]*", D, x20 + "&" + x20, 1, 20}, // stops inside the second block
+        {"[^<&]*", D, x20 + "&" + x20, 22, 20},
+        {"[^>]*", D, "", 1, 0},
+        {"&\\w+;", D, "&amp;x", 1, 5},
+        {"&\\w+;", D, "&amp x", 1, kNoMatch},
+        {"&\\w+;", D, "&amp", 1, kNoMatch},
+        {"<[/!\\-]*", D, "</x", 1, 2},
+        {"a*ab", D, "aaab", 1, 4}, // the run gives back one: the walk
+        {"a{0,2}b", D, "aab", 1, 3},
+        {"a{0,2}b", D, "aaab", 1, kNoMatch},
+        {"a{2,3}", D, "aaaa", 1, 3},
+        {"a{2,3}", D, "a", 1, kNoMatch},
+        {"ab*?", D, "abbb", 1, 1}, // a lazy last node takes its minimum
+        {"a*?b", D, "aaab", 1, 4}, // a lazy node before a node it cannot take
+        {"A+", D, "aAab", 1, 3},   // ignoring case
+        {"a+", 0, "aAa", 1, 1},    // neither ignoring case nor greedy
+        {"\\d+x", D, "12", 1, kNoMatch},
+    };
+    for (const MatchCase& c : cases) {
+        for (const bool length : {false, true}) {
+            TecRegExpr re(c.expr, c.modifiers);
+            for (const int32_t pos : {c.pos, 1, int32_t(c.text.size()) + 1, c.pos}) {
+                SCOPED_TRACE("'" + c.expr + "' on '" + c.text + "' at " + std::to_string(pos));
+                const int32_t got = length ? re.MatchLength(c.text, pos) : MatchOf(re, c.text, pos);
+                if (pos != c.pos) continue; // other positions only leave captures behind
+                EXPECT_EQ(got, length ? std::max(c.expected, 0) : c.expected);
+                const bool matched = c.expected != kNoMatch;
+                EXPECT_EQ(re.MatchStart(0), matched ? pos : -1);
+                EXPECT_EQ(re.MatchEnd(0), matched ? pos + c.expected : -1);
+                EXPECT_FALSE(re.BudgetExhausted());
+            }
+        }
+    }
+}
+
 TEST(RegexMatch, GroupText) {
     TecRegExpr re("(key)\\s*=\\s*(\\w*)(x)?");
     const std::string text = "  key = value;";
