@@ -86,7 +86,9 @@ void TParserResults::Finished() {
         if (r.Rule && r.Rule->EndOfTextClose()) {
             r.EndIdx = last;
             CountOpen(h, -1);
-            AddClosed(h, last);
+            // Closed by the text's end, not by a token: any cut-back, even one that keeps
+            // every token (text added at the end), opens it again.
+            AddClosed(h, last + 1);
         } else {
             stillOpen.push_back(h);
         }

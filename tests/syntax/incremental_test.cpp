@@ -78,6 +78,23 @@ TEST_P(Incremental, RandomEditsEndAsAFreshAnalysis) {
     }
 }
 
+// Ranges the text's end closed open again when text comes after the last token: they end
+// at the new last token, as in a fresh analysis.
+TEST(IncrementalEnd, TextAddedAfterTheLastTokenExtendsRangesClosedByTheEnd) {
+    TSyntaxManager manager;
+    manager.LoadFromText(BuiltinLexerLibrary());
+    TSyntAnalyzer& lexer = manager.Lexers(11); // sections close at the text's end
+    for (const char* added : {"z=1", "z", "\r<"}) {
+        test::Doc doc(lexer, "[a]\r\nk=v\r\n");
+        doc.an->AnalyzeAll();
+        doc.lines.InsertAt(doc.lines.TextLength(), added);
+        doc.an->AnalyzeAll();
+        test::Doc fresh(lexer, doc.lines.Text());
+        fresh.an->AnalyzeAll();
+        EXPECT_EQ(test::DumpAll(*doc.an), test::DumpAll(*fresh.an)) << added;
+    }
+}
+
 const std::vector<std::string> kHtmlPieces{"<",   ">", "</td>", "<b>x</b>", "\"",    "<!--",
                                            "-->", "=", " a=1",  "\r\n",     "&amp;", "zz"};
 
