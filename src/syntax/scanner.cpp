@@ -572,13 +572,16 @@ bool TSyntAnalyzer::ApplyBlockRule(TTagBlockCondition& rule, TParserResults& res
         if (!((need.Types >> (static_cast<uint32_t>(results.TokenTypeAt(i)) % 32)) & 1))
             return true;
     }
-    // A keyword rule's newest condition fails at a token its tag list cannot hold: tested
-    // before the enabling test, as rules of keywords are tried at every identifier.
-    if (!rule.GrammaRule() && !rule.OnBlockCheck() && rule.ConditionList().Count() > 0) {
+    // A keyword rule's first condition fails at a token its tag list cannot hold: tested
+    // before the enabling test. Rules whose first condition looks at the newest token are
+    // left out by their words before they get here; this is for those that look further back.
+    const int32_t offset = CondOffset(rule);
+    if (offset != 0 && !rule.GrammaRule() && !rule.OnBlockCheck() &&
+        rule.ConditionList().Count() > 0) {
         const TSingleTagCondition& c0 = rule.ConditionList().Items(0);
         if (c0.TokenTypes() != 0 && c0.CondType() == TTagConditionType::tcEqual &&
             !c0.TagList().empty()) {
-            const int32_t i0 = N - 1 - CondOffset(rule);
+            const int32_t i0 = N - 1 - offset;
             if (i0 < 0) return true;
             const TTokenRecord& t = results.TokenList().Items(i0);
             if (!c0.MayContainTag(text.substr(size_t(t.StartPos), size_t(t.EndPos - t.StartPos))))
@@ -679,9 +682,10 @@ void TParserResults::InsertOpen(int32_t handle) {
 
 bool TParserResults::CloseRange(TTagBlockCondition& rule, int32_t ref) {
     const bool selfClosing = rule.BlockType() == TTagBlockType::btRangeStart;
+    if (selfClosing && !rule.SelfClose()) return false;
     auto closes = [&](const TTagBlockCondition* r) {
-        return selfClosing ? r == &rule
-                           : r && (r->BlockEndRule() == &rule || rule.BlockEndRule() == r);
+        return r &&
+               (selfClosing ? r == &rule : r->BlockEndRule() == &rule || rule.BlockEndRule() == r);
     };
     // Many tries close nothing (an end rule of one kind of range tried at every ";", say):
     // past the innermost range, the open ranges counted by rule tell so without a walk over
@@ -689,7 +693,7 @@ bool TParserResults::CloseRange(TTagBlockCondition& rule, int32_t ref) {
     bool counted = false;
     for (auto it = FOpenRanges.rbegin(); it != FOpenRanges.rend(); ++it) {
         TTextRange& R = Range(*it);
-        if (!R.Rule || !closes(R.Rule) || (selfClosing && !rule.SelfClose())) {
+        if (!closes(R.Rule)) {
             if (!counted && std::none_of(FOpenCount.begin(), FOpenCount.end(), [&](const auto& o) {
                     return o.second > 0 && closes(o.first);
                 }))
@@ -701,14 +705,7 @@ bool TParserResults::CloseRange(TTagBlockCondition& rule, int32_t ref) {
             const int32_t other = ref - rule.IdentIndex();
             if (R.IdentIdx < 0 || R.IdentIdx >= TokenCount() || other < 0 || other >= TokenCount())
                 continue;
-            const std::string_view text = Text();
-            auto textOf = [&](int32_t index) {
-                const TTokenRecord& t = FTokens.ItemAt(index);
-                if (t.StartPos < 0 || t.EndPos > static_cast<int32_t>(text.size()))
-                    return std::string_view();
-                return text.substr(size_t(t.StartPos), size_t(t.EndPos - t.StartPos));
-            };
-            const std::string_view a = textOf(R.IdentIdx), b = textOf(other);
+            const std::string_view a = TokenTextAt(R.IdentIdx), b = TokenTextAt(other);
             const bool same =
                 a.size() == b.size() &&
                 std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {

@@ -210,6 +210,14 @@ struct Blocks : ::testing::Test {
         begin->ConditionList().Add().SetTagListText("begin");
         end->ConditionList().Add().SetTagListText("end");
     }
+    // A rule that gives the newest token another type, with one condition to fill in.
+    TSingleTagCondition& Detect(const char* name, int32_t newType) {
+        TTagBlockCondition& r = lexer.BlockRules().Add();
+        r.SetDisplayName(name);
+        r.SetBlockType(TTagBlockType::btTagDetect);
+        r.SetTokenType(newType);
+        return r.ConditionList().Add();
+    }
 };
 
 TEST_F(Blocks, RangesNestAndCloseInnermostFirst) {
@@ -328,17 +336,12 @@ TEST_F(Blocks, SkipConditionsMaskAndGrammarHook) {
 // the newest token another type lets the later rules of that type see it, and a handler set
 // after an analysis takes part in the next one.
 TEST_F(Blocks, RulesByTokenTypeFollowMarksAndHandlers) {
-    auto detect = [this](const char* name, uint32_t types, int32_t newType) -> TTagBlockCondition& {
-        TTagBlockCondition& r = lexer.BlockRules().Add();
-        r.SetDisplayName(name);
-        r.SetBlockType(TTagBlockType::btTagDetect);
-        r.ConditionList().Add().SetTokenTypes(types);
-        r.SetTokenType(newType);
-        return r;
-    };
-    detect("x", 1u << 2, 5).ConditionList().Items(0).SetTagListText("x");
-    detect("five", 1u << 5, 6);
-    TTagBlockCondition& never = detect("never", 1u << 9, 7);
+    TSingleTagCondition& x = Detect("x", 5);
+    x.SetTokenTypes(1u << 2);
+    x.SetTagListText("x");
+    Detect("five", 6).SetTokenTypes(1u << 5);
+    Detect("never", 7).SetTokenTypes(1u << 9);
+    TTagBlockCondition& never = lexer.BlockRules().Items(lexer.BlockRules().Count() - 1);
     Doc doc(lexer, "x y");
     doc.an->AnalyzeAll();
     EXPECT_EQ(DumpTokens(*doc.an), "0 1 6 five\n2 3 2 word\n");
@@ -355,23 +358,15 @@ TEST_F(Blocks, RulesByTokenTypeFollowMarksAndHandlers) {
 // Rules that ask for words are tried only at tokens that are one of their words: by the
 // case each condition asks for, and with the words of the last change of a list.
 TEST_F(Blocks, RulesByWordFollowCaseAndChangedLists) {
-    auto detect = [this](const char* name, const char* words,
-                         int32_t newType) -> TTagBlockCondition& {
-        TTagBlockCondition& r = lexer.BlockRules().Add();
-        r.SetDisplayName(name);
-        r.SetBlockType(TTagBlockType::btTagDetect);
-        r.ConditionList().Add().SetTagListText(words);
-        r.SetTokenType(newType);
-        return r;
-    };
-    detect("exact", "Begin Do", 5);
-    TTagBlockCondition& anyCase = detect("anyCase", "do While", 6);
-    anyCase.ConditionList().Items(0).SetIgnoreCase(true);
+    Detect("exact", 5).SetTagListText("Begin Do");
+    TSingleTagCondition& anyCase = Detect("anyCase", 6);
+    anyCase.SetTagListText("do While");
+    anyCase.SetIgnoreCase(true);
     Doc doc(lexer, "Begin BEGIN Beginx DO do WHILE whil");
     doc.an->AnalyzeAll();
     EXPECT_EQ(DumpTokens(*doc.an), "0 5 5 exact\n6 11 2 word\n12 18 2 word\n19 21 6 anyCase\n"
                                    "22 24 6 anyCase\n25 30 6 anyCase\n31 35 2 word\n");
-    anyCase.ConditionList().Items(0).SetTagListText("whil beginx");
+    anyCase.SetTagListText("whil beginx");
     doc.an->Clear();
     doc.an->AnalyzeAll();
     EXPECT_EQ(DumpTokens(*doc.an), "0 5 5 exact\n6 11 2 word\n12 18 6 anyCase\n19 21 2 word\n"
