@@ -288,6 +288,21 @@ public:
     // Reports an error of a block-rule pass (the application's handler); by default ignored.
     std::function<void(const std::exception&)> OnBlockRuleError;
 
+    // What a grammar's token gates (TGrammaAnalyzer::GateOpen) know of these tokens, kept
+    // from token to token: for each gate, whether it is open at token UpTo, and the newest
+    // token up to there that decided so (one that no match of its rules can hold shuts it,
+    // one such a match can begin with opens it; -1 for none, or for a guess that it is
+    // open). A token given another type and a cut-back make the gates that a token from
+    // there on decided forget their state.
+    struct TGateScan {
+        uint64_t Stamp = 0; // of the compiled gates
+        int32_t UpTo = -1;
+        uint64_t Open = 0, Unknown = 0; // by gate
+        std::vector<int32_t> At;
+        void Forget(int32_t from);
+    };
+    [[nodiscard]] TGateScan& GateScan(uint64_t stamp, int32_t gates) const;
+
     // ISyntClient: the lexer's definition changed.
     void ResetAnalysis() override { Clear(); }
     void FormatsChanged() override;
@@ -376,7 +391,11 @@ private:
         uint32_t OldKind;
     };
     std::vector<TTokenMark, TLargeAllocator<TTokenMark>> FMarks;
-    TBlockMinima FMarkMinima; // of the token indexes in FMarks
+    TBlockMinima FMarkMinima;                  // of the token indexes in FMarks
+    mutable std::vector<TGateScan> FGateScans; // one per grammar met (sub-lexers have theirs)
+    void ForgetGates(int32_t from) {
+        for (TGateScan& scan : FGateScans) scan.Forget(from);
+    }
 };
 
 // The analysis of one document: incremental after edits, in idle slices, with the sets

@@ -5,6 +5,9 @@
 #include "platform/codepage.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
+#include <set>
 
 namespace kalvet {
 
@@ -42,6 +45,7 @@ int32_t TParserRule::MatchOldestIndex(const TParserResults& results, std::string
     if (newest < 0) return -1;
     const TResultsTokenSource tokens(results, text);
     if (!MayStartWith(tokens.TokenTypeAt(newest), tokens.TokenTextAt(newest))) return -1;
+    if (FGate >= 0 && !FGrammar->GateOpen(FGate, results, text)) return -1;
     return FGrammar->MatchGrammarRule(newest, *this, tokens);
 }
 
@@ -497,6 +501,254 @@ void TGrammaAnalyzer::CompileGrammar(const std::vector<std::string>& tokenTypeNa
     TGrammaCompiler::ComputeFirstSets(FRules);
     FRoot = FindRule("Root");
     FSkip = FindRule("Skip");
+    BuildTokenGates();
+}
+
+// ---- token gates ----
+
+namespace {
+
+// The tokens terminals can take, widened where that keeps the tests simple (texts compared
+// in upper case, types from 64 on taken as one): a set too wide only lets a walk be made
+// that fails, never shuts a gate wrongly.
+struct TTokenSet {
+    bool Any = false;
+    bool Other = false; // token types outside 0..63
+    uint64_t Types = 0;
+    std::set<std::string> Texts; // in upper case
+
+    bool Add(const TTokenSet& o) {
+        const size_t n = Texts.size();
+        const bool grew = (o.Any && !Any) || (o.Other && !Other) || (o.Types & ~Types) != 0;
+        Any = Any || o.Any;
+        Other = Other || o.Other;
+        Types |= o.Types;
+        Texts.insert(o.Texts.begin(), o.Texts.end());
+        return grew || Texts.size() != n;
+    }
+    void AddTerminal(const TParserRuleItem& item) {
+        if (item.Kind() == ikTokenType) {
+            const int32_t t = item.TokenTypeIndex(); // 0 takes any token, -1 none
+            if (t == 0)
+                Any = true;
+            else if (t > 0 && t < 64)
+                Types |= uint64_t{1} << t;
+            else if (t >= 64)
+                Other = true;
+        } else if (item.Text().empty()) {
+            Any = true;
+        } else {
+            Texts.insert(UpperCase(item.Text()));
+        }
+    }
+    bool operator==(const TTokenSet&) const = default;
+};
+
+} // namespace
+
+struct TGrammaAnalyzer::TTokenGates {
+    uint64_t Stamp = 0;
+    int32_t Count = 0;
+    uint64_t All = 0; // a bit per gate
+    std::array<uint64_t, 64> TypeIn{}, TypeEnd{};
+    uint64_t OtherIn = 0, OtherEnd = 0;
+    // Texts by HashUpper with open addressing (0 for a free slot, else index + 1). A token
+    // is looked up only where a text of its first character (in upper case) and length
+    // would tell something its type does not: by bit of the length (from 63 on, bit 63)
+    // in the row of the character, for texts that a match may hold and may begin with.
+    struct TText {
+        std::string Upper;
+        uint64_t In = 0, End = 0;
+    };
+    std::vector<TText> Texts;
+    std::vector<int32_t> Slots;
+    std::array<uint64_t, 256> InLengths{}, EndLengths{};
+    // Texts of one character, by the character in upper case, without a lookup.
+    std::array<uint64_t, 256> OneIn{}, OneEnd{};
+    size_t MaxText = 0;
+    static uint64_t LengthBit(size_t n) { return uint64_t{1} << std::min<size_t>(n, 63); }
+    // Tokens looked back over for gates that forgot their state; past this many a gate is
+    // taken as open until a newer token decides it.
+    static constexpr int32_t kLookBack = 256;
+
+    void AddText(const std::string& upper, uint64_t in, uint64_t end) {
+        const auto c = static_cast<uint8_t>(upper[0]);
+        MaxText = std::max(MaxText, upper.size());
+        if (upper.size() == 1) {
+            OneIn[c] |= in;
+            OneEnd[c] |= end;
+            return;
+        }
+        (in ? InLengths : EndLengths)[c] |= LengthBit(upper.size());
+        for (TText& t : Texts)
+            if (t.Upper == upper) {
+                t.In |= in;
+                t.End |= end;
+                return;
+            }
+        Texts.push_back({upper, in, end});
+    }
+    void IndexTexts() {
+        size_t slots = 8;
+        while (slots < Texts.size() * 2) slots *= 2;
+        Slots.assign(slots, 0);
+        for (size_t t = 0; t < Texts.size(); ++t) {
+            size_t i = HashUpper(Texts[t].Upper) & (slots - 1);
+            while (Slots[i] != 0) i = (i + 1) & (slots - 1);
+            Slots[i] = static_cast<int32_t>(t + 1);
+        }
+    }
+
+    // The gates whose matches can hold the token (in) and can begin with it (end).
+    __attribute__((always_inline)) void Classify(const TParserResults& results,
+                                                 std::string_view source, int32_t index,
+                                                 uint64_t& in, uint64_t& end) const {
+        const TTokenRecord& r = results.TokenList().Items(index);
+        const int32_t type = results.TypeOfRecord(r);
+        const bool small = type >= 0 && type < 64;
+        in = small ? TypeIn[size_t(type)] : OtherIn;
+        end = small ? TypeEnd[size_t(type)] : OtherEnd;
+        const auto size = size_t(r.EndPos - r.StartPos);
+        if (size == 0 || size > MaxText || r.StartPos < 0 || size_t(r.EndPos) > source.size())
+            return;
+        const std::string_view text = source.substr(size_t(r.StartPos), size);
+        const auto c = static_cast<uint8_t>(UpperChar(text[0]));
+        if (size == 1) {
+            in |= OneIn[c];
+            end |= OneEnd[c];
+            return;
+        }
+        const uint64_t rows = EndLengths[c] | ((All & ~in) ? InLengths[c] : 0);
+        if ((rows & LengthBit(size)) == 0) return;
+        const size_t mask = Slots.size() - 1;
+        for (size_t i = HashUpper(text) & mask; Slots[i] != 0; i = (i + 1) & mask) {
+            const TText& t = Texts[size_t(Slots[i]) - 1];
+            if (t.Upper.size() == text.size() &&
+                std::equal(t.Upper.begin(), t.Upper.end(), text.begin(),
+                           [](char u, char ch) { return u == UpperChar(ch); })) {
+                in |= t.In;
+                end |= t.End;
+                return;
+            }
+        }
+    }
+
+    // Decides the gates of pending from the token at `from` back to the one after `to`, the
+    // newest token first, and returns those left undecided.
+    uint64_t Decide(TParserResults::TGateScan& scan, const TParserResults& results,
+                    std::string_view source, uint64_t pending, int32_t from, int32_t to) const {
+        for (int32_t i = from; i > to && pending; --i) {
+            uint64_t in = 0, end = 0;
+            Classify(results, source, i, in, end);
+            uint64_t decided = pending & (~in | end);
+            pending &= ~decided;
+            scan.Open = (scan.Open & ~decided) | (decided & end);
+            for (; decided; decided &= decided - 1) scan.At[size_t(std::countr_zero(decided))] = i;
+        }
+        return pending;
+    }
+};
+
+void TGrammaAnalyzer::BuildTokenGates() {
+    static std::atomic<uint64_t> stamps{0};
+    FGates = std::make_unique<TTokenGates>();
+    FGates->Stamp = ++stamps;
+    // Every rule and group, by Id.
+    std::vector<const TParserRule*> all;
+    auto collect = [&all](auto& self, const TParserRule& rule) -> void {
+        if (size_t(rule.Id()) >= all.size()) all.resize(size_t(rule.Id()) + 1);
+        all[size_t(rule.Id())] = &rule;
+        for (int32_t b = 0; b < rule.Count(); ++b)
+            for (int32_t i = 0; i < rule.Branches(b).Count(); ++i)
+                if (rule.Branches(b).Items(i).OwnsRule())
+                    self(self, *rule.Branches(b).Items(i).Rule());
+    };
+    for (const auto& rule : FRules) collect(collect, *rule);
+    // What a match can hold and what it can begin with (its oldest token), to a fixed point:
+    // a branch begins with its first item, or a later one after items that may be left out.
+    std::vector<TTokenSet> in(all.size()), end(all.size());
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (const TParserRule* r : all) {
+            if (!r) continue;
+            TTokenSet ruleIn, ruleEnd;
+            for (int32_t b = 0; b < r->Count(); ++b) {
+                const TParserRuleBranch& branch = r->Branches(b);
+                bool reached = true;
+                for (int32_t i = 0; i < branch.Count(); ++i) {
+                    const TParserRuleItem& item = branch.Items(i);
+                    TTokenSet itemIn, itemEnd;
+                    if (item.Kind() != ikRule) {
+                        itemIn.AddTerminal(item);
+                        itemEnd = itemIn;
+                    } else if (const TParserRule* sub = item.Rule()) {
+                        itemIn = in[size_t(sub->Id())];
+                        itemEnd = end[size_t(sub->Id())];
+                    }
+                    ruleIn.Add(itemIn);
+                    if (reached) ruleEnd.Add(itemEnd);
+                    reached = reached && item.MinCount() <= 0;
+                }
+            }
+            const bool grewIn = in[size_t(r->Id())].Add(ruleIn);
+            const bool grewEnd = end[size_t(r->Id())].Add(ruleEnd);
+            changed = changed || grewIn || grewEnd;
+        }
+    }
+    // A gate for each distinct pair of sets among the named rules.
+    std::vector<std::pair<TTokenSet, TTokenSet>> gates;
+    for (const auto& rule : FRules) {
+        rule->FGate = -1;
+        TTokenSet held = in[size_t(rule->Id())];
+        if (FSkip) held.Add(in[size_t(FSkip->Id())]);
+        const TTokenSet& begins = end[size_t(rule->Id())];
+        if (held.Any || begins.Any) continue;
+        const auto same = std::find(gates.begin(), gates.end(), std::pair{held, begins});
+        if (same != gates.end()) {
+            rule->FGate = static_cast<int32_t>(same - gates.begin());
+        } else if (gates.size() < 64) {
+            rule->FGate = static_cast<int32_t>(gates.size());
+            gates.emplace_back(std::move(held), begins);
+        }
+    }
+    TTokenGates& g = *FGates;
+    g.Count = static_cast<int32_t>(gates.size());
+    for (size_t k = 0; k < gates.size(); ++k) {
+        const uint64_t bit = uint64_t{1} << k;
+        g.All |= bit;
+        const auto& [held, begins] = gates[k];
+        for (size_t t = 0; t < 64; ++t) {
+            if ((held.Types >> t) & 1) g.TypeIn[t] |= bit;
+            if ((begins.Types >> t) & 1) g.TypeEnd[t] |= bit;
+        }
+        if (held.Other) g.OtherIn |= bit;
+        if (begins.Other) g.OtherEnd |= bit;
+        for (const std::string& text : held.Texts) g.AddText(text, bit, 0);
+        for (const std::string& text : begins.Texts) g.AddText(text, 0, bit);
+    }
+    g.IndexTexts();
+}
+
+bool TGrammaAnalyzer::GateOpen(int32_t gate, const TParserResults& results,
+                               std::string_view text) const {
+    const TTokenGates& gates = *FGates;
+    TParserResults::TGateScan& scan = results.GateScan(gates.Stamp, gates.Count);
+    const int32_t newest = results.TokenCount() - 1;
+    if (scan.UpTo > newest) scan.Forget(newest + 1);
+    // The newest token that decides a gate decides it; a gate that no token after UpTo
+    // decides stays as it was, unless it forgot its state: then it is looked up further back.
+    uint64_t left = gates.All;
+    if (scan.UpTo < newest) left = gates.Decide(scan, results, text, left, newest, scan.UpTo);
+    if ((left &= scan.Unknown) != 0) {
+        const int32_t stop = std::max(-1, scan.UpTo - TTokenGates::kLookBack);
+        left = gates.Decide(scan, results, text, left, scan.UpTo, stop);
+        // Every token read and none decided: shut; the look-back cut short: open.
+        scan.Open = stop < 0 ? scan.Open & ~left : scan.Open | left;
+        for (; left; left &= left - 1) scan.At[size_t(std::countr_zero(left))] = -1;
+    }
+    scan.Unknown = 0;
+    scan.UpTo = newest;
+    return (scan.Open >> gate) & 1;
 }
 
 TParserRule* TGrammaAnalyzer::FindRule(std::string_view name) const {

@@ -158,6 +158,9 @@ public:
 
 private:
     friend class TGrammaCompiler;
+    friend class TGrammaAnalyzer;
+    // The token gate of the grammar this rule is tried behind, or -1 (see GateOpen).
+    int32_t FGate = -1;
     // The tokens a match may take first: any token, types below 64 by bit, and texts by
     // their first character in upper case. Computed when the grammar is compiled.
     bool FFirstAny = false;

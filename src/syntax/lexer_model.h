@@ -593,7 +593,18 @@ public:
     void ForgetMatches() const;
     struct TMatchMemo;
 
+    // A match holds only tokens that the terminals of its rule, of the rules it names and of
+    // the skip rule can take, and its oldest token is one that a match can begin with. Rules
+    // with the same such sets share a gate; a gate is shut (no match of its rules exists
+    // over the results' tokens) when no token a match can begin with comes after the newest
+    // token that no match can hold. The tokens are read once each, kept in the results.
+    [[nodiscard]] bool GateOpen(int32_t gate, const TParserResults& results,
+                                std::string_view text) const;
+    struct TTokenGates;
+
 private:
+    void BuildTokenGates();
+    std::unique_ptr<TTokenGates> FGates;
     std::string FGramma;
     std::vector<std::unique_ptr<TParserRule>> FRules;
     TParserRule* FRoot = nullptr;
@@ -806,9 +817,8 @@ private:
         std::vector<uint64_t> TypeRows;
         bool GrammarGates = false;      // any rule so gated
         std::vector<std::string> Words; // by number - 1
-        std::vector<int32_t> Slots;     // open addressing by WordHash; 0 for free
+        std::vector<int32_t> Slots;     // open addressing by HashUpper; 0 for free
         size_t MaxWordSize = 0;
-        [[nodiscard]] static uint64_t WordHash(std::string_view text);
         // The row of Pass for a token text.
         [[nodiscard]] const uint64_t* PassRow(std::string_view tokenText) const;
     };

@@ -69,6 +69,7 @@ void TParserResults::Clear() {
     FLineBreaks.clear();
     FMarks.clear();
     FMarkMinima.Clear();
+    FGateScans.clear();
     FLastScanPos = 0;
     FFinished = false;
 }
@@ -427,7 +428,7 @@ void TSyntAnalyzer::BuildWordGates(TBlockRuleOrder& order) const {
     while (slots < 2 * order.Words.size()) slots *= 2;
     order.Slots.assign(slots, 0);
     for (size_t w = 0; w < order.Words.size(); ++w) {
-        size_t i = TBlockRuleOrder::WordHash(order.Words[w]) & (slots - 1);
+        size_t i = HashUpper(order.Words[w]) & (slots - 1);
         while (order.Slots[i] != 0) i = (i + 1) & (slots - 1);
         order.Slots[i] = static_cast<int32_t>(w) + 1;
     }
@@ -459,16 +460,10 @@ void TSyntAnalyzer::BuildWordGates(TBlockRuleOrder& order) const {
     }
 }
 
-uint64_t TSyntAnalyzer::TBlockRuleOrder::WordHash(std::string_view text) {
-    uint64_t h = 14695981039346656037ull;
-    for (const char c : text) h = (h ^ static_cast<uint8_t>(UpperChar(c))) * 1099511628211ull;
-    return h ^ (h >> 29);
-}
-
 const uint64_t* TSyntAnalyzer::TBlockRuleOrder::PassRow(std::string_view tokenText) const {
     if (tokenText.empty() || tokenText.size() > MaxWordSize) return Pass.data();
     const size_t mask = Slots.size() - 1;
-    for (size_t i = WordHash(tokenText) & mask;; i = (i + 1) & mask) {
+    for (size_t i = HashUpper(tokenText) & mask;; i = (i + 1) & mask) {
         const int32_t w = Slots[i];
         if (w == 0) return Pass.data();
         const std::string& word = Words[size_t(w) - 1];
@@ -740,7 +735,26 @@ void TParserResults::MarkToken(int32_t index, TRuleCollectionItem& rule, int32_t
         FMarkMinima.Add(FMarks.size(), index);
         FMarks.push_back({madeAt, index, t.Kind});
     }
+    if (tokenType >= 0 && tokenType != FKinds[t.Kind].Type) ForgetGates(index);
     t.Kind = KindOf(&rule, tokenType >= 0 ? tokenType : FKinds[t.Kind].Type);
+}
+
+void TParserResults::TGateScan::Forget(int32_t from) {
+    if (UpTo < from) return;
+    UpTo = from - 1;
+    for (size_t g = 0; g < At.size(); ++g)
+        if (At[g] >= from) Unknown |= uint64_t{1} << g;
+}
+
+TParserResults::TGateScan& TParserResults::GateScan(uint64_t stamp, int32_t gates) const {
+    for (TGateScan& scan : FGateScans)
+        if (scan.Stamp == stamp) return scan;
+    // Scans of grammars compiled since are dropped now and then.
+    if (FGateScans.size() >= 8) FGateScans.erase(FGateScans.begin());
+    TGateScan& scan = FGateScans.emplace_back();
+    scan.Stamp = stamp;
+    scan.At.assign(size_t(gates), -1);
+    return scan;
 }
 
 void TParserResults::CutRangesBack(int32_t K) {
@@ -752,9 +766,13 @@ void TParserResults::CutRangesBack(int32_t K) {
         size_t(std::partition_point(FMarks.begin(), FMarks.end(),
                                     [K](const TTokenMark& m) { return m.MadeAt < K; }) -
                FMarks.begin());
+    int32_t changedFrom = K;
     FMarkMinima.ForEachMaybeBelow(marks, FMarks.size(), K, [&](size_t i) {
-        if (FMarks[i].Index < K) FTokens.Items(FMarks[i].Index).Kind = FMarks[i].OldKind;
+        if (FMarks[i].Index >= K) return;
+        FTokens.Items(FMarks[i].Index).Kind = FMarks[i].OldKind;
+        changedFrom = std::min(changedFrom, FMarks[i].Index);
     });
+    ForgetGates(changedFrom);
     FMarks.resize(marks);
     FMarkMinima.Truncate(marks);
     // Ranges made at token K or later go. A range's start index never passes the token

@@ -334,6 +334,120 @@ TEST_F(GrammarMatch, RememberedWalksGiveWhatFreshWalksGive) {
     }
 }
 
+// A rule tried behind its token gate gives what a walk gives, token by token as a text is
+// scanned, after edits cut the tokens back, and after older tokens are given other types:
+// random grammars (optional items before the oldest one, groups, left recursion, a skip
+// rule, texts with and without case, one-character texts, token types) over random words.
+TEST_F(GrammarMatch, TokenGatesShutOnlyWhereNoMatchExists) {
+    std::mt19937 rng(1234);
+    auto pick = [&rng](uint32_t n) { return rng() % n; };
+    const char* const terms[] = {"'a'",          "\"B\"",     "'ab'",         "'('",
+                                 "')'",          "<Comment>", "<Identifier>", "<Integer const>",
+                                 "('a' | '1')?", "(')' 'b')*"};
+    const char* const marks[] = {"", "", "", "?", "*", "+"};
+    const char* const words[] = {"a", "A", "B", "b", "ab", "AB", "1", "(", ")", "/*x*/", "zz"};
+    const int32_t types[] = {1, 2, 3, 5};
+    TTokenRule& marker = lexer.TokenRules().Items(0);
+    int shut = 0, compared = 0;
+    for (int round = 0; round < 400; ++round) {
+        const int rules = 1 + int(pick(4));
+        std::string grammar = pick(2) ? "Skip = <Comment>+;\n" : "";
+        for (int r = 0; r < rules; ++r) {
+            grammar += "R" + std::to_string(r) + " =";
+            const int branches = 1 + int(pick(3));
+            for (int b = 0; b < branches; ++b) {
+                if (b > 0) grammar += " |";
+                const int items = 1 + int(pick(4));
+                for (int i = 0; i < items; ++i) {
+                    grammar += ' ';
+                    if (pick(4) == 0)
+                        grammar += "R" + std::to_string(pick(uint32_t(rules)));
+                    else
+                        grammar += terms[pick(std::size(terms))];
+                    grammar += marks[pick(6)];
+                }
+            }
+            grammar += ";\n";
+        }
+        lexer.Gramma().SetGramma(grammar);
+        const TGrammaAnalyzer& g = lexer.Gramma();
+        std::string text;
+        for (int t = 1 + int(pick(30)); t > 0; --t) text += std::string(words[pick(11)]) + ' ';
+        Doc doc(lexer, text);
+        auto compare = [&](const char* when) {
+            const int32_t newest = doc.an->TokenCount() - 1;
+            for (int32_t r = 0; r < g.RuleCount(); ++r) {
+                const TParserRule& rule = g.Rules(r);
+                const int32_t gated = rule.MatchOldestIndex(*doc.an, doc.lines.Text());
+                const int32_t walked = g.MatchGrammarRule(newest, rule, *doc.an);
+                ++compared;
+                if (walked == -1 &&
+                    rule.MayStartWith(doc.an->TokenTypeAt(newest), doc.an->TokenTextAt(newest)))
+                    ++shut;
+                ASSERT_EQ(gated, walked) << grammar << "rule " << rule.Name() << " " << when
+                                         << " at token " << newest << " of " << doc.lines.Text();
+            }
+        };
+        auto scanAll = [&](const char* when) {
+            for (int32_t offset = 0; offset <= doc.lines.TextLength() && !doc.an->IsFinished();
+                 ++offset) {
+                doc.an->AnalyzeTo(offset);
+                if (doc.an->TokenCount() > 0) compare(when);
+                if (::testing::Test::HasFatalFailure()) return;
+            }
+        };
+        scanAll("scanning");
+        if (HasFatalFailure()) return;
+        for (int step = 0; step < 4; ++step) {
+            if (pick(2) && doc.an->TokenCount() > 1) {
+                const auto index = int32_t(pick(uint32_t(doc.an->TokenCount())));
+                doc.an->MarkToken(index, marker, types[pick(4)]);
+                compare("after a retype");
+            } else {
+                const auto at = int32_t(pick(uint32_t(doc.lines.TextLength() + 1)));
+                if (pick(2) && at < doc.lines.TextLength())
+                    doc.lines.DeleteAt(at, 1 + int32_t(pick(4)));
+                else
+                    doc.lines.InsertAt(at, std::string(words[pick(11)]) + ' ');
+                scanAll("after an edit");
+            }
+            if (HasFatalFailure()) return;
+        }
+    }
+    // The gates were put to work: many tries where a walk fails came after the first test.
+    EXPECT_GT(shut, compared / 10);
+}
+
+// A gate decided by a token that changes type later (a mark, or a mark undone by a
+// cut-back) decides again; one whose deciding token lies further back than it looks goes on
+// walking rather than shut wrongly.
+TEST_F(GrammarMatch, TokenGatesFollowMarksAndTheirUndoing) {
+    lexer.Gramma().SetGramma("R = '(' <Identifier>*;");
+    const TParserRule& rule = *lexer.Gramma().FindRule("R");
+    TTokenRule& marker = lexer.TokenRules().Items(0);
+    auto match = [&rule](const Doc& doc) {
+        return rule.MatchOldestIndex(*doc.an, doc.lines.Text());
+    };
+
+    Doc doc(lexer, "( a b c");
+    doc.an->AnalyzeAll();
+    EXPECT_EQ(match(doc), 0);
+    doc.an->MarkToken(1, marker, 5); // "a" an integer: no match holds it
+    EXPECT_EQ(match(doc), -1);
+    doc.lines.InsertAt(6, "x"); // the cut-back takes "c", made after the mark, and undoes it
+    doc.an->AnalyzeAll();
+    EXPECT_EQ(doc.an->TokenTypeAt(1), 2);
+    EXPECT_EQ(match(doc), 0);
+
+    std::string text = "(";
+    for (int i = 0; i < 400; ++i) text += " a";
+    Doc far(lexer, text + " 1 z");
+    far.an->AnalyzeAll();
+    EXPECT_EQ(match(far), -1);
+    far.an->MarkToken(401, marker, 2); // "1" now an identifier: "(" 401 tokens back
+    EXPECT_EQ(match(far), 0);
+}
+
 const char* const kCallLexer = R"(object CallLexer: TSyntAnalyzer
   TokenRules = <
     item
