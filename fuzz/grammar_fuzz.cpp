@@ -90,6 +90,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int32_t r = 0; r < rules; ++r)
         for (int32_t start = 0; start < scanned.TokenCount(); ++start)
             fresh.push_back(grammar.MatchGrammarRule(start, grammar.Rules(r), scanned));
+    // Behind its token gate a rule gives what a walk gives, token by token as the text is
+    // scanned.
+    kalvet::TClientSyntAnalyzer growing(
+        WordLexer(), [&] { return &lines; }, nullptr, nullptr);
+    for (int32_t offset = 0, seen = 0; offset <= lines.TextLength() && !growing.IsFinished();
+         ++offset) {
+        growing.AnalyzeTo(offset);
+        const int32_t newest = growing.TokenCount() - 1;
+        if (newest < 0 || newest + 1 == seen) continue;
+        seen = newest + 1;
+        for (int32_t r = 0; r < rules; ++r)
+            if (grammar.Rules(r).MatchOldestIndex(growing, lines.Text()) !=
+                grammar.MatchGrammarRule(newest, grammar.Rules(r), growing))
+                std::abort();
+    }
     const kalvet::TGrammaAnalyzer::TMatchScope scope(grammar, &scanned, scanned.Text());
     size_t k = fresh.size();
     for (int32_t r = rules - 1; r >= 0; --r)
