@@ -68,12 +68,6 @@ int32_t SkipBlankCharsCountLines(std::string_view S, int32_t& Pos);
 // locale comparison.
 [[nodiscard]] bool SameTextCI(std::string_view a, std::string_view b);
 [[nodiscard]] std::string UpperCase(std::string_view s);
-// A hash of the text in upper case, for tables of words looked up ignoring case.
-[[nodiscard]] inline uint64_t HashUpper(std::string_view text) {
-    uint64_t h = 14695981039346656037ull;
-    for (const char c : text) h = (h ^ static_cast<uint8_t>(UpperChar(c))) * 1099511628211ull;
-    return h ^ (h >> 29);
-}
 [[nodiscard]] std::string LowerCase(std::string_view s);
 
 // Conversions between the code page and UTF-8 (for the user-interface boundary, the

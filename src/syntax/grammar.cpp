@@ -3,6 +3,7 @@
 #include "syntax/grammar.h"
 
 #include "platform/codepage.h"
+#include "syntax/upper_words.h"
 
 #include <algorithm>
 #include <atomic>
@@ -191,7 +192,9 @@ public:
     // point, since rules refer to each other. A backward match takes its first token with
     // the last item of a branch, or with an earlier one when every item after it may take
     // nothing; an empty branch never matches and an unresolved name ends the match.
-    static void ComputeFirstSets(const std::vector<std::unique_ptr<TParserRule>>& named) {
+    // Numbers every rule and group and returns them all, by number.
+    static std::vector<TParserRule*>
+    ComputeFirstSets(const std::vector<std::unique_ptr<TParserRule>>& named) {
         std::vector<TParserRule*> all;
         auto collect = [&all](auto& self, TParserRule& rule) -> void {
             all.push_back(&rule);
@@ -268,6 +271,7 @@ public:
         for (TParserRule* r : all) ComputeRuns(*r);
         for (TParserRule* r : all) r->FMissEntries = -2; // not computed yet
         for (TParserRule* r : all) ComputeMiss(*r);
+        return all;
     }
 
     // The plain failure of a match at a token outside the rule's first-token set: every
@@ -498,10 +502,10 @@ void TGrammaAnalyzer::CompileGrammar(const std::vector<std::string>& tokenTypeNa
         FRules.push_back(std::move(rule));
     }
     for (const auto& rule : FRules) TGrammaCompiler::Link(*rule, *this, tokenTypeNames);
-    TGrammaCompiler::ComputeFirstSets(FRules);
+    const std::vector<TParserRule*> all = TGrammaCompiler::ComputeFirstSets(FRules);
     FRoot = FindRule("Root");
     FSkip = FindRule("Skip");
-    BuildTokenGates();
+    BuildTokenGates(all);
 }
 
 // ---- token gates ----
@@ -552,20 +556,16 @@ struct TGrammaAnalyzer::TTokenGates {
     uint64_t All = 0; // a bit per gate
     std::array<uint64_t, 64> TypeIn{}, TypeEnd{};
     uint64_t OtherIn = 0, OtherEnd = 0;
-    // Texts by HashUpper with open addressing (0 for a free slot, else index + 1). A token
-    // is looked up only where a text of its first character (in upper case) and length
-    // would tell something its type does not: by bit of the length (from 63 on, bit 63)
-    // in the row of the character, for texts that a match may hold and may begin with.
-    struct TText {
-        std::string Upper;
-        uint64_t In = 0, End = 0;
-    };
-    std::vector<TText> Texts;
-    std::vector<int32_t> Slots;
+    // Texts of more than one character by their number in Words, with the gates they let
+    // in and those they begin. A token is looked up only where a text of its first character
+    // (in upper case) and length would tell something its type does not: by bit of the
+    // length (from 63 on, bit 63) in the row of the character, for texts that a match may
+    // hold and may begin with.
+    TUpperWords Words;
+    std::vector<uint64_t> WordIn, WordEnd;
     std::array<uint64_t, 256> InLengths{}, EndLengths{};
     // Texts of one character, by the character in upper case, without a lookup.
     std::array<uint64_t, 256> OneIn{}, OneEnd{};
-    size_t MaxText = 0;
     static uint64_t LengthBit(size_t n) { return uint64_t{1} << std::min<size_t>(n, 63); }
     // Tokens looked back over for gates that forgot their state; past this many a gate is
     // taken as open until a newer token decides it.
@@ -573,30 +573,17 @@ struct TGrammaAnalyzer::TTokenGates {
 
     void AddText(const std::string& upper, uint64_t in, uint64_t end) {
         const auto c = static_cast<uint8_t>(upper[0]);
-        MaxText = std::max(MaxText, upper.size());
         if (upper.size() == 1) {
             OneIn[c] |= in;
             OneEnd[c] |= end;
             return;
         }
         (in ? InLengths : EndLengths)[c] |= LengthBit(upper.size());
-        for (TText& t : Texts)
-            if (t.Upper == upper) {
-                t.In |= in;
-                t.End |= end;
-                return;
-            }
-        Texts.push_back({upper, in, end});
-    }
-    void IndexTexts() {
-        size_t slots = 8;
-        while (slots < Texts.size() * 2) slots *= 2;
-        Slots.assign(slots, 0);
-        for (size_t t = 0; t < Texts.size(); ++t) {
-            size_t i = HashUpper(Texts[t].Upper) & (slots - 1);
-            while (Slots[i] != 0) i = (i + 1) & (slots - 1);
-            Slots[i] = static_cast<int32_t>(t + 1);
-        }
+        const auto w = size_t(Words.Add(upper));
+        WordIn.resize(Words.Count());
+        WordEnd.resize(Words.Count());
+        WordIn[w] |= in;
+        WordEnd[w] |= end;
     }
 
     // The gates whose matches can hold the token (in) and can begin with it (end).
@@ -609,10 +596,8 @@ struct TGrammaAnalyzer::TTokenGates {
         in = small ? TypeIn[size_t(type)] : OtherIn;
         end = small ? TypeEnd[size_t(type)] : OtherEnd;
         const auto size = size_t(r.EndPos - r.StartPos);
-        if (size == 0 || size > MaxText || r.StartPos < 0 || size_t(r.EndPos) > source.size())
-            return;
-        const std::string_view text = source.substr(size_t(r.StartPos), size);
-        const auto c = static_cast<uint8_t>(UpperChar(text[0]));
+        if (size == 0 || r.StartPos < 0 || size_t(r.EndPos) > source.size()) return;
+        const auto c = static_cast<uint8_t>(UpperChar(source[size_t(r.StartPos)]));
         if (size == 1) {
             in |= OneIn[c];
             end |= OneEnd[c];
@@ -620,16 +605,9 @@ struct TGrammaAnalyzer::TTokenGates {
         }
         const uint64_t rows = EndLengths[c] | ((All & ~in) ? InLengths[c] : 0);
         if ((rows & LengthBit(size)) == 0) return;
-        const size_t mask = Slots.size() - 1;
-        for (size_t i = HashUpper(text) & mask; Slots[i] != 0; i = (i + 1) & mask) {
-            const TText& t = Texts[size_t(Slots[i]) - 1];
-            if (t.Upper.size() == text.size() &&
-                std::equal(t.Upper.begin(), t.Upper.end(), text.begin(),
-                           [](char u, char ch) { return u == UpperChar(ch); })) {
-                in |= t.In;
-                end |= t.End;
-                return;
-            }
+        if (const int32_t w = Words.Find(source.substr(size_t(r.StartPos), size)); w >= 0) {
+            in |= WordIn[size_t(w)];
+            end |= WordEnd[size_t(w)];
         }
     }
 
@@ -649,28 +627,16 @@ struct TGrammaAnalyzer::TTokenGates {
     }
 };
 
-void TGrammaAnalyzer::BuildTokenGates() {
+void TGrammaAnalyzer::BuildTokenGates(const std::vector<TParserRule*>& all) {
     static std::atomic<uint64_t> stamps{0};
     FGates = std::make_unique<TTokenGates>();
     FGates->Stamp = ++stamps;
-    // Every rule and group, by Id.
-    std::vector<const TParserRule*> all;
-    auto collect = [&all](auto& self, const TParserRule& rule) -> void {
-        if (size_t(rule.Id()) >= all.size()) all.resize(size_t(rule.Id()) + 1);
-        all[size_t(rule.Id())] = &rule;
-        for (int32_t b = 0; b < rule.Count(); ++b)
-            for (int32_t i = 0; i < rule.Branches(b).Count(); ++i)
-                if (rule.Branches(b).Items(i).OwnsRule())
-                    self(self, *rule.Branches(b).Items(i).Rule());
-    };
-    for (const auto& rule : FRules) collect(collect, *rule);
     // What a match can hold and what it can begin with (its oldest token), to a fixed point:
     // a branch begins with its first item, or a later one after items that may be left out.
     std::vector<TTokenSet> in(all.size()), end(all.size());
     for (bool changed = true; changed;) {
         changed = false;
         for (const TParserRule* r : all) {
-            if (!r) continue;
             TTokenSet ruleIn, ruleEnd;
             for (int32_t b = 0; b < r->Count(); ++b) {
                 const TParserRuleBranch& branch = r->Branches(b);
@@ -726,7 +692,6 @@ void TGrammaAnalyzer::BuildTokenGates() {
         for (const std::string& text : held.Texts) g.AddText(text, bit, 0);
         for (const std::string& text : begins.Texts) g.AddText(text, 0, bit);
     }
-    g.IndexTexts();
 }
 
 bool TGrammaAnalyzer::GateOpen(int32_t gate, const TParserResults& results,

@@ -8,6 +8,7 @@
 #include "settings/component.h"
 #include "settings/font.h"
 #include "settings/properties.h"
+#include "syntax/upper_words.h"
 
 #include <array>
 #include <cstdint>
@@ -603,7 +604,7 @@ public:
     struct TTokenGates;
 
 private:
-    void BuildTokenGates();
+    void BuildTokenGates(const std::vector<TParserRule*>& all);
     std::unique_ptr<TTokenGates> FGates;
     std::string FGramma;
     std::vector<std::unique_ptr<TParserRule>> FRules;
@@ -792,11 +793,11 @@ private:
     // token counted back from the newest, to be tested first at a cost of one look at the
     // token. Rules that a grammar or a handler decides are in every list.
     // Most rules also ask for one of a list of words in the newest token: such a rule is
-    // "gated" by its words. Every word of those lists, in upper case, has a number from 1;
-    // the newest token's text, in upper case, finds its number in Slots (0 for a text that is
-    // no such word). Row w of Pass has the bit of every rule not ruled out at a token of word
-    // w: rules not gated, and gated rules with word w in their list (in upper case: the
-    // condition itself then decides on the case). Rebuilt when the block rules changed.
+    // "gated" by its words. Every word of those lists has a number in Words, which the newest
+    // token's text finds ignoring case. Row w + 1 of Pass has the bit of every rule not ruled
+    // out at a token of word w, row 0 those at a token that is no such word: rules not gated,
+    // and gated rules with word w in their list (in upper case: the condition itself then
+    // decides on the case). Rebuilt when the block rules changed.
     struct TTypeNeed {
         int32_t Back;
         uint32_t Types;
@@ -815,10 +816,8 @@ private:
         // not so gated have their bits in every row of CharRows.
         std::vector<uint64_t> CharRows;
         std::vector<uint64_t> TypeRows;
-        bool GrammarGates = false;      // any rule so gated
-        std::vector<std::string> Words; // by number - 1
-        std::vector<int32_t> Slots;     // open addressing by HashUpper; 0 for free
-        size_t MaxWordSize = 0;
+        bool GrammarGates = false; // any rule so gated
+        TUpperWords Words;
         // The row of Pass for a token text.
         [[nodiscard]] const uint64_t* PassRow(std::string_view tokenText) const;
     };

@@ -10,7 +10,6 @@
 #include <map>
 #include <optional>
 #include <stdexcept>
-#include <unordered_map>
 
 namespace kalvet {
 
@@ -400,38 +399,22 @@ const TSingleTagCondition* WordGate(const TTagBlockCondition& rule) {
 
 void TSyntAnalyzer::BuildWordGates(TBlockRuleOrder& order) const {
     const int32_t count = FBlockRules.Count();
-    order.Words.clear();
-    order.MaxWordSize = 0;
-    std::unordered_map<std::string, int32_t> numbers;
+    order.Words.Clear();
     std::vector<std::pair<int32_t, int32_t>> allowed; // word number, rule
     std::vector<uint64_t> ungated(order.RowWords, ~uint64_t(0));
     for (int32_t r = 0; r < count; ++r) {
         const TSingleTagCondition* gate = WordGate(FBlockRules.Items(r));
         if (!gate) continue;
         ungated[size_t(r) / 64] &= ~(uint64_t{1} << (r % 64));
-        for (const std::string& tag : gate->TagList()) {
-            auto [at, added] =
-                numbers.emplace(UpperCase(tag), static_cast<int32_t>(order.Words.size()) + 1);
-            if (added) {
-                order.Words.push_back(at->first);
-                order.MaxWordSize = std::max(order.MaxWordSize, tag.size());
-            }
-            allowed.emplace_back(at->second, r);
-        }
+        // An empty word is never the text of a token the gate is asked about.
+        for (const std::string& tag : gate->TagList())
+            if (const int32_t w = order.Words.Add(tag); w >= 0) allowed.emplace_back(w, r);
     }
     order.Pass.clear();
-    for (size_t w = 0; w <= order.Words.size(); ++w)
+    for (size_t w = 0; w <= order.Words.Count(); ++w)
         order.Pass.insert(order.Pass.end(), ungated.begin(), ungated.end());
     for (const auto& [w, r] : allowed)
-        order.Pass[size_t(w) * order.RowWords + size_t(r) / 64] |= uint64_t{1} << (r % 64);
-    size_t slots = 2;
-    while (slots < 2 * order.Words.size()) slots *= 2;
-    order.Slots.assign(slots, 0);
-    for (size_t w = 0; w < order.Words.size(); ++w) {
-        size_t i = HashUpper(order.Words[w]) & (slots - 1);
-        while (order.Slots[i] != 0) i = (i + 1) & (slots - 1);
-        order.Slots[i] = static_cast<int32_t>(w) + 1;
-    }
+        order.Pass[size_t(w + 1) * order.RowWords + size_t(r) / 64] |= uint64_t{1} << (r % 64);
 
     // Grammars that know their first tokens gate their rules by the newest token's first
     // character and type; a handler runs whether the grammar matches or not.
@@ -461,17 +444,7 @@ void TSyntAnalyzer::BuildWordGates(TBlockRuleOrder& order) const {
 }
 
 const uint64_t* TSyntAnalyzer::TBlockRuleOrder::PassRow(std::string_view tokenText) const {
-    if (tokenText.empty() || tokenText.size() > MaxWordSize) return Pass.data();
-    const size_t mask = Slots.size() - 1;
-    for (size_t i = HashUpper(tokenText) & mask;; i = (i + 1) & mask) {
-        const int32_t w = Slots[i];
-        if (w == 0) return Pass.data();
-        const std::string& word = Words[size_t(w) - 1];
-        if (word.size() == tokenText.size() &&
-            std::equal(word.begin(), word.end(), tokenText.begin(),
-                       [](char u, char c) { return u == UpperChar(c); }))
-            return Pass.data() + size_t(w) * RowWords;
-    }
+    return Pass.data() + size_t(Words.Find(tokenText) + 1) * RowWords;
 }
 
 void TSyntAnalyzer::ApplyBlockRules(TParserResults& results, std::string_view text,
